@@ -1,0 +1,57 @@
+// The display surface and window DCs: what USER and the host need of GDI.
+//
+// GDI draws screen DCs straight into the framebuffer that the host owns.
+// USER makes a DC for a window with its origin (the window's client or whole
+// rectangle on the screen) and its visible region (the window's rectangle,
+// less the windows above it and, for a client DC, less its children).  GDI
+// collects the rectangles that drawing changed; the host presents only those.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "windows.h"
+
+namespace gdi {
+
+// The screen: 32 bits a pixel, 0x00RRGGBB in each uint32_t.
+struct Surface {
+    uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;  // in pixels
+};
+
+// Attach (or, with an empty surface, detach) the screen.
+void AttachScreen(const Surface& screen);
+const Surface& Screen();
+
+// A visible region as a list of non-overlapping rectangles in screen pixels.
+using RectList = std::vector<RECT>;
+
+// A DC that draws into the screen with its logical origin at (originX,
+// originY) in screen pixels, clipped to `visible` (screen pixels).  It counts
+// as a live DC until ReleaseDisplayDC.
+HDC  CreateDisplayDC(int originX, int originY, const RectList& visible);
+void SetDisplayDCClip(HDC dc, int originX, int originY, const RectList& visible);
+void ReleaseDisplayDC(HDC dc);
+
+// The rectangles of the screen changed since the last call, merged.
+RectList TakeDirtyRects();
+void     MarkDirty(const RECT& rect);
+
+// Live object counts, for the host's `stats`.
+struct Counts {
+    int bitmap = 0;
+    int brush = 0;
+    int pen = 0;
+    int region = 0;
+    int font = 0;
+    int dc = 0;
+};
+Counts LiveCounts();
+
+// Reads the rectangles of a region object (for USER's update regions).
+RectList RegionRects(HRGN region);
+
+}  // namespace gdi
