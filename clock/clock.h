@@ -1,0 +1,57 @@
+/* clock.h - the saver window, its animation and the clock face. */
+#ifndef UHR_CLOCK_H
+#define UHR_CLOCK_H
+
+#include <windows.h>
+
+#define AnimationTimerId 200
+#define ClockTimerId     678
+
+typedef struct tagSAVERSTATE {
+    SHORT   screenWidth;
+    SHORT   screenHeight;
+    SHORT   clockSize;
+    SHORT   clockSizeDivisor;
+    SHORT   spriteX;
+    SHORT   spriteY;
+    SHORT   stepX;
+    SHORT   stepY;
+    WORD    firstStep;
+    HDC     clockDC;
+    HBITMAP clockBitmap;
+    HDC     compositionDC;
+    HBITMAP compositionBitmap;
+    HBITMAP compositionPreviousBitmap;
+    HDC     backgroundDC;
+    HBITMAP backgroundBitmap;
+    HBITMAP backgroundPreviousBitmap;
+    WORD    animationTimer;
+} SAVERSTATE;
+
+typedef struct tagCLOCKHANDS {
+    double   minuteTipLength;
+    double   minuteSideLength;
+    double   hourTipLength;
+    double   hourSideLength;
+    COLORREF minuteFillColor;
+    COLORREF minuteLineColor;
+    COLORREF hourFillColor;
+    COLORREF hourLineColor;
+} CLOCKHANDS;
+
+extern SAVERSTATE SaverState;
+extern CLOCKHANDS ClockHands;
+
+LRESULT CALLBACK SCREENSAVERPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void    AnimationStep(HWND window);
+void    PaintGradient(HDC dc);
+void    BlitTransparent(HDC destinationDC, HBITMAP bitmap, SHORT x, SHORT y, COLORREF keyColour);
+void    DrawClockFace(HDC dc);
+POINT   DialOffset(double angle, double length);
+void    DrawBevelFrame(HDC dc, SHORT left, SHORT top, SHORT right, SHORT bottom);
+
+/* The pseudo-random generator: 0 to 32767. */
+void    SeedRandom(WORD seed);
+int     NextRandom(void);
+
+#endif

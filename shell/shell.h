@@ -1,0 +1,20 @@
+/* shell.h - the saver shell: entry, run modes, saver window, F1 hook. */
+#ifndef UHR_SHELL_H
+#define UHR_SHELL_H
+
+#include <windows.h>
+
+extern HINSTANCE SaverInstance;
+extern HWND      SaverWindow;
+extern char      SaverSectionName[40];
+extern UINT      HelpRequestMessage;
+
+int     SaverEntry(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
+BOOL    CreateSaverWindow(HINSTANCE instance, HINSTANCE previousInstance);
+int     RunConfigureMode(HINSTANCE instance, BOOL ownedByActiveWindow);
+BOOL    PrepareConfigureDialog(HINSTANCE instance);
+LRESULT DefaultSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT TryCloseSaver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam);
+
+#endif
