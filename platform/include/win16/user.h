@@ -552,6 +552,16 @@ HCURSOR SetCursor(HCURSOR cursor);
 int     ShowCursor(BOOL show);
 void    MessageBeep(UINT type);
 
+/* The caret of the focus window */
+void    CreateCaret(HWND window, HBITMAP bitmap, int width, int height);
+void    DestroyCaret(void);
+void    HideCaret(HWND window);
+void    ShowCaret(HWND window);
+void    SetCaretPos(int x, int y);
+void    GetCaretPos(LPPOINT point);
+void    SetCaretBlinkTime(UINT milliseconds);
+UINT    GetCaretBlinkTime(void);
+
 #define IDC_ARROW    MAKEINTRESOURCE(32512)
 #define IDC_IBEAM    MAKEINTRESOURCE(32513)
 #define IDC_WAIT     MAKEINTRESOURCE(32514)
