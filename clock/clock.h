@@ -50,6 +50,19 @@ void    DrawClockFace(HDC dc);
 POINT   DialOffset(double angle, double length);
 void    DrawBevelFrame(HDC dc, SHORT left, SHORT top, SHORT right, SHORT bottom);
 
+/* The time of day as the face reads it: 0 to 23, 0 to 59, 0 to 59. */
+typedef struct tagCLOCKTIME {
+    SHORT hour;
+    SHORT minute;
+    SHORT second;
+} CLOCKTIME;
+
+void    ParseClockTime(LPCSTR text, CLOCKTIME* time);   /* "HH:MM:SS" */
+void    ReadClockTime(CLOCKTIME* time);
+double  MinuteAngle(SHORT dialValue);
+double  HourAngle(double dialHour, SHORT dialMinute);
+void    ComputeHandPoints(const CLOCKTIME* time, POINT minuteHand[4], POINT hourHand[4]);
+
 /* The pseudo-random generator: 0 to 32767. */
 void    SeedRandom(WORD seed);
 int     NextRandom(void);

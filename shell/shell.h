@@ -9,6 +9,13 @@ extern HWND      SaverWindow;
 extern char      SaverSectionName[40];
 extern UINT      HelpRequestMessage;
 
+/* The shell's own state, shared between its files. */
+extern FARPROC   HelpHookInstance;
+extern HHOOK     PreviousMessageFilter;
+extern WORD      CursorRemembered;
+extern POINT     RememberedCursorPos;
+extern WORD      CloseInProgress;
+
 int     SaverEntry(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
 BOOL    CreateSaverWindow(HINSTANCE instance, HINSTANCE previousInstance);
 int     RunConfigureMode(HINSTANCE instance, BOOL ownedByActiveWindow);
