@@ -35,14 +35,7 @@ static void SetUpFirstStep(HDC screenDC)
 
     PaintGradient(screenDC);
 
-    ClockHands.minuteTipLength  = 0.8;
-    ClockHands.minuteSideLength = 0.5;
-    ClockHands.hourTipLength    = 0.6;
-    ClockHands.hourSideLength   = 0.4;
-    ClockHands.minuteFillColor  = RGB(128, 128, 128);
-    ClockHands.minuteLineColor  = RGB(0, 0, 0);
-    ClockHands.hourFillColor    = RGB(128, 128, 128);
-    ClockHands.hourLineColor    = RGB(0, 0, 0);
+    FillClockHands();
 
     if (SaverState.screenHeight <= SaverState.screenWidth)
         size = (SHORT)(SaverState.screenHeight / SaverState.clockSizeDivisor);
@@ -85,7 +78,7 @@ static void SetUpFirstStep(HDC screenDC)
 
 /* Both tests are strict: a position on a limit stays; one beyond it is set
    onto the limit and turns round. */
-static void MoveAndBounce(SHORT* position, SHORT* step, SHORT upperLimit)
+void MoveAndBounce(SHORT* position, SHORT* step, SHORT upperLimit)
 {
     *position = (SHORT)(*position + *step);
     if (*position > upperLimit) {

@@ -49,6 +49,9 @@ void    BlitTransparent(HDC destinationDC, HBITMAP bitmap, SHORT x, SHORT y, COL
 void    DrawClockFace(HDC dc);
 POINT   DialOffset(double angle, double length);
 void    DrawBevelFrame(HDC dc, SHORT left, SHORT top, SHORT right, SHORT bottom);
+void    FillClockHands(void);
+/* One axis of a step: move by *step, bounce at -5 and at upperLimit. */
+void    MoveAndBounce(SHORT* position, SHORT* step, SHORT upperLimit);
 
 /* The time of day as the face reads it: 0 to 23, 0 to 59, 0 to 59. */
 typedef struct tagCLOCKTIME {

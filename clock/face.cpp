@@ -25,6 +25,18 @@
 
 CLOCKHANDS ClockHands;
 
+void FillClockHands(void)
+{
+    ClockHands.minuteTipLength  = 0.8;
+    ClockHands.minuteSideLength = 0.5;
+    ClockHands.hourTipLength    = 0.6;
+    ClockHands.hourSideLength   = 0.4;
+    ClockHands.minuteFillColor  = RGB(128, 128, 128);
+    ClockHands.minuteLineColor  = RGB(0, 0, 0);
+    ClockHands.hourFillColor    = RGB(128, 128, 128);
+    ClockHands.hourLineColor    = RGB(0, 0, 0);
+}
+
 void DrawBevelFrame(HDC dc, SHORT left, SHORT top, SHORT right, SHORT bottom)
 {
     HPEN pen;
