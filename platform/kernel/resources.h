@@ -67,4 +67,7 @@ bool FindIcon(HINSTANCE instance, LPCSTR name, IconImage& image);  // the 32 x 3
 // The module description from the module definition, e.g. "SCRNSAVE :Quorbel Uhr".
 const char* ModuleDescription();
 
+// The module name from the module definition, "UHR".
+const char* ModuleName();
+
 }  // namespace kernel

@@ -1,0 +1,68 @@
+/*
+ * store.cpp - the settings store and the resource texts.
+ *
+ * CONTROL.INI is shared with the rest of the system, so we touch only our own
+ * three options in our own section (and, from the password dialogs, the
+ * shared password).  Everything goes through the profile functions, which
+ * keep the rest of the file as it is.
+ */
+#include <windows.h>
+
+#include "resources/resource.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
+
+CLOCKSETTINGS ClockSettings;
+RESOURCETEXTS ResourceTexts;
+
+/* Fixed key names of our section, in the Windows character set: the u umlaut
+   is the single byte 0xFC. */
+const char FilledDialKeyName[] = "Gef\xFC" "lltes Ziffernblatt";
+const char SecondHandKeyName[] = "Sekundenzeiger";
+
+/* Loads the texts into their fields, in the order the fields were laid out
+   (the help file name before the help message).  A text that is missing
+   leaves its field empty. */
+void LoadResourceTexts(void)
+{
+    LoadString(SaverInstance, IDS_PROTECTIONKEYNAME, ResourceTexts.protectionKeyName,
+               sizeof(ResourceTexts.protectionKeyName));
+    LoadString(SaverInstance, IDS_INIFILENAME, ResourceTexts.iniFileName,
+               sizeof(ResourceTexts.iniFileName));
+    LoadString(SaverInstance, IDS_PASSWORDSECTION, ResourceTexts.passwordSection,
+               sizeof(ResourceTexts.passwordSection));
+    LoadString(SaverInstance, IDS_PASSWORDKEYNAME, ResourceTexts.passwordKeyName,
+               sizeof(ResourceTexts.passwordKeyName));
+    LoadString(SaverInstance, IDS_PASSWORDMISMATCH, ResourceTexts.passwordMismatchText,
+               sizeof(ResourceTexts.passwordMismatchText));
+    LoadString(SaverInstance, IDS_PASSWORDCHANGECAPTION, ResourceTexts.passwordChangeCaption,
+               sizeof(ResourceTexts.passwordChangeCaption));
+    LoadString(SaverInstance, IDS_OLDPASSWORDWRONG, ResourceTexts.oldPasswordWrongText,
+               sizeof(ResourceTexts.oldPasswordWrongText));
+    LoadString(SaverInstance, IDS_HELPFILENAME, ResourceTexts.helpFileName,
+               sizeof(ResourceTexts.helpFileName));
+    LoadString(SaverInstance, IDS_HELPMEMORY, ResourceTexts.helpMemoryText,
+               sizeof(ResourceTexts.helpMemoryText));
+}
+
+/* A missing file, section or key reads as 0: the option is off. */
+void ReadClockSettings(void)
+{
+    ClockSettings.filledDial = (WORD)GetPrivateProfileInt(SaverSectionName, FilledDialKeyName, 0,
+                                                          ResourceTexts.iniFileName);
+    ClockSettings.secondHand = (WORD)GetPrivateProfileInt(SaverSectionName, SecondHandKeyName, 0,
+                                                          ResourceTexts.iniFileName);
+    ClockSettings.passwordProtected = (WORD)GetPrivateProfileInt(SaverSectionName,
+                                                                 ResourceTexts.protectionKeyName, 0,
+                                                                 ResourceTexts.iniFileName);
+}
+
+/* Writes one option as plain unsigned decimal.  Nobody could do anything
+   about a failed write from here, so it is not reported. */
+void WriteSettingValue(LPCSTR section, LPCSTR key, WORD value)
+{
+    char text[50];
+
+    wsprintf(text, "%u", value);
+    WritePrivateProfileString(section, key, text, ResourceTexts.iniFileName);
+}
