@@ -21,4 +21,18 @@ struct TimeOfDay {
 };
 TimeOfDay Now();
 
+// --- The clock behind Ticks() and Now() (clock.cpp) ---
+
+// Parses "HH:MM:SS" (two digits each, 00:00:00 to 23:59:59).
+bool ParseClock(const char* text, int* secondsAfterMidnight);
+// The time of day at tick 0 (overrides UHR_CLOCK read from the environment).
+void SetStartTime(int secondsAfterMidnight);
+// Switches to virtual time: ticks restart at 0 and move only when advanced.
+void UseVirtualTime();
+bool VirtualTime();
+void AdvanceVirtualTicks(uint32_t ms);
+void SetVirtualTicks(uint32_t ticks);
+// Tick 0 of real time becomes now (the start of the program proper).
+void RestartRealClock();
+
 }  // namespace host
