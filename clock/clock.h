@@ -65,6 +65,8 @@ void    ReadClockTime(CLOCKTIME* time);
 double  MinuteAngle(SHORT dialValue);
 double  HourAngle(double dialHour, SHORT dialMinute);
 void    ComputeHandPoints(const CLOCKTIME* time, POINT minuteHand[4], POINT hourHand[4]);
+/* DrawClockFace for a given time of day rather than the clock's. */
+void    DrawClockFaceAt(HDC dc, const CLOCKTIME* time);
 
 /* The pseudo-random generator: 0 to 32767. */
 void    SeedRandom(WORD seed);

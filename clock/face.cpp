@@ -112,6 +112,13 @@ static void DrawNotch(HDC dc, SHORT left, SHORT top, SHORT right, SHORT bottom)
 void DrawClockFace(HDC dc)
 {
     CLOCKTIME time;
+
+    ReadClockTime(&time);
+    DrawClockFaceAt(dc, &time);
+}
+
+void DrawClockFaceAt(HDC dc, const CLOCKTIME* time)
+{
     POINT     minuteHand[4];
     POINT     hourHand[4];
     POINT     offset;
@@ -133,8 +140,7 @@ void DrawClockFace(HDC dc)
     c = (SHORT)(size / 2);
 
     /* 1. Every point before any drawing. */
-    ReadClockTime(&time);
-    ComputeHandPoints(&time, minuteHand, hourHand);
+    ComputeHandPoints(time, minuteHand, hourHand);
 
     /* 2. */
     previousBitmap = (HBITMAP)SelectObject(SaverState.clockDC, SaverState.clockBitmap);
@@ -167,7 +173,7 @@ void DrawClockFace(HDC dc)
        second: what shows grows clockwise from 12. */
     if (ClockSettings.secondHand) {
         DrawRingArc(dc, h, size, c, h, (SHORT)(c + 1), h, RING_WHITE);
-        offset = DialOffset(MinuteAngle((SHORT)(30 - time.second)), ringFactor);
+        offset = DialOffset(MinuteAngle((SHORT)(30 - time->second)), ringFactor);
         DrawRingArc(dc, h, size, c, h, (SHORT)(c + offset.x), (SHORT)(c + offset.y), KEY_GREEN);
     }
 

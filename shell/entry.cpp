@@ -26,11 +26,7 @@ typedef void (*ANYPROC)(void);
 #define SWITCH_COUNT 6
 static LPCSTR SwitchTexts[SWITCH_COUNT] = { "/s", "-s", "s", "/c", "-c", "c" };
 
-#define MODE_SAVER      0
-#define MODE_CONFIGURE  1   /* owned by the active window */
-#define MODE_STANDALONE 2   /* owned by no window */
-
-static int ChooseRunMode(LPSTR commandLine)
+int ChooseRunMode(LPCSTR commandLine)
 {
     int i;
 

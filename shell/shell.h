@@ -16,6 +16,12 @@ extern WORD      CursorRemembered;
 extern POINT     RememberedCursorPos;
 extern WORD      CloseInProgress;
 
+/* The run mode, from the whole command line compared with the six switches. */
+#define MODE_SAVER      0
+#define MODE_CONFIGURE  1   /* configure, owned by the active window */
+#define MODE_STANDALONE 2   /* configure, owned by no window */
+int     ChooseRunMode(LPCSTR commandLine);
+
 int     SaverEntry(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
 BOOL    CreateSaverWindow(HINSTANCE instance, HINSTANCE previousInstance);
 int     RunConfigureMode(HINSTANCE instance, BOOL ownedByActiveWindow);
