@@ -1,0 +1,210 @@
+// Writing profile files: one line changes, every other byte stays, and a
+// write that cannot complete leaves the old file.
+#include <windows.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "tempdir.h"
+
+namespace {
+
+using ProfileWrite = TempWindowsDir;
+
+struct WriteCase {
+    const char* name;
+    std::string before;
+    const char* section;
+    const char* key;     // nullptr deletes the section
+    const char* value;   // nullptr deletes the key
+    std::string after;
+};
+
+const WriteCase WriteCases[] = {
+    {"new file gets CR LF", "", "S", "k", "1", "[S]\r\nk=1\r\n"},
+    {"value replaced in its line", "[S]\r\nk=0\r\nj=2\r\n", "S", "k", "1", "[S]\r\nk=1\r\nj=2\r\n"},
+    {"spelling and blanks of the line kept", "[s]\r\n  KEY = old value  \r\n", "S", "key", "new",
+     "[s]\r\n  KEY = new  \r\n"},
+    {"empty old value", "[S]\r\nk=\r\n", "S", "k", "1", "[S]\r\nk=1\r\n"},
+    {"empty new value", "[S]\r\nk=abc\r\n", "S", "k", "", "[S]\r\nk=\r\n"},
+    {"key added after the last line of its section", "[S]\r\na=1\r\n\r\n[T]\r\nb=2\r\n", "S", "k", "v",
+     "[S]\r\na=1\r\nk=v\r\n\r\n[T]\r\nb=2\r\n"},
+    {"key added to an empty section", "[S]\r\n[T]\r\n", "s", "k", "v", "[S]\r\nk=v\r\n[T]\r\n"},
+    {"LF file stays LF", "[S]\na=1\n", "S", "k", "v", "[S]\na=1\nk=v\n"},
+    {"no final line end: one is added", "[S]\r\na=1", "S", "k", "v", "[S]\r\na=1\r\nk=v\r\n"},
+    {"section appended after a blank line", "[T]\r\nb=2\r\n", "S", "k", "v", "[T]\r\nb=2\r\n\r\n[S]\r\nk=v\r\n"},
+    {"section appended to a file ending in a blank line", "[T]\r\n\r\n", "S", "k", "v",
+     "[T]\r\n\r\n[S]\r\nk=v\r\n"},
+    {"section appended to a file without a line end", "x=1", "S", "k", "v", "x=1\r\n\r\n[S]\r\nk=v\r\n"},
+    {"first of two equal sections is written", "[S]\r\na=1\r\n[S]\r\nk=2\r\n", "S", "k", "3",
+     "[S]\r\na=1\r\nk=3\r\n[S]\r\nk=2\r\n"},
+    {"key deleted", "[S]\r\na=1\r\nk=2\r\nb=3\r\n", "S", "K", nullptr, "[S]\r\na=1\r\nb=3\r\n"},
+    {"deleting a missing key changes nothing", "[S]\r\na=1\r\n", "S", "k", nullptr, "[S]\r\na=1\r\n"},
+    {"section deleted", "; top\r\n[S]\r\na=1\r\n\r\n[T]\r\nb=2\r\n", "s", nullptr, nullptr,
+     "; top\r\n[T]\r\nb=2\r\n"},
+};
+
+TEST_F(ProfileWrite, ChangesOneLine) {
+    for (const WriteCase& c : WriteCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Path("w.ini"));
+        if (!c.before.empty()) WriteRaw("w.ini", c.before);
+        EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, "w.ini"));
+        EXPECT_EQ(ReadRaw("w.ini"), c.after);
+        EXPECT_EQ(FileCount(), 1) << "a temporary file was left behind";
+    }
+}
+
+// A CONTROL.INI as the rest of the system keeps it: everything but our line
+// must come back byte for byte.
+TEST_F(ProfileWrite, SharedFileSurvivesByteForByte) {
+    const std::string head =
+        "; CONTROL.INI of the system\r\n"
+        "[current]\r\ncolor schemes=Windows-Standard\r\n\r\n"
+        "[ScreenSaver]\r\nPassword=\xA7QX\r\n\r\n"
+        "[ScreenSaver.Demonstration]\r\n"
+        "Gef\xFClltes Ziffernblatt=0\r\n";
+    const std::string tail =
+        "Sekundenzeiger=1\r\n"
+        "   ; a comment of another program\r\n"
+        "junk line without equals \x01\x02\xFF\r\n"
+        "\r\n[Patterns]\r\n(None)=(None)\r\nBoxes=127 65 65 65 65 65 127 0\r\n"
+        "[broken\r\n]]]=x\r\n" +
+        std::string("nul\0byte=1\r\n", 12) + "last line without end";
+    WriteRaw("control.ini", head + "PWProtected=0\r\n" + tail);
+    EXPECT_TRUE(WritePrivateProfileString("ScreenSaver.Demonstration", "PWProtected", "1", "control.ini"));
+    EXPECT_EQ(ReadRaw("control.ini"), head + "PWProtected=1\r\n" + tail);
+}
+
+TEST_F(ProfileWrite, MegabyteLineAndJunkKept) {
+    std::string big = "[S]\r\nbig=" + std::string(1 << 20, 'q') + "\r\n";
+    std::string junk;
+    for (int i = 0; i < 2048; ++i) {
+        char c = char((i * 71 + 3) & 0xFF);
+        junk += c == '\n' || c == '\r' ? '\0' : c;
+    }
+    junk += "\r\n";
+    WriteRaw("w.ini", junk + big);
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "1", "w.ini"));
+    // Compared without printing: a failure would print a megabyte.
+    EXPECT_TRUE(ReadRaw("w.ini") == junk + big + "k=1\r\n");
+}
+
+TEST_F(ProfileWrite, CreatesTheDirectory) {
+    std::string nested = dir_ + "/a/b";
+    setenv("UHR_WINDIR", nested.c_str(), 1);
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "1", "control.ini"));
+    EXPECT_TRUE(std::filesystem::exists(nested + "/control.ini"));
+}
+
+TEST_F(ProfileWrite, ValueWrittenByHandReadsBack) {
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "5", "w.ini"));
+    EXPECT_EQ(GetPrivateProfileInt("s", "K", 0, "w.ini"), 5u);
+}
+
+// Names and values that would not read back as themselves, or would plant
+// lines in a shared file, are refused and change nothing.
+TEST_F(ProfileWrite, RefusesWhatCannotReadBack) {
+    const std::string before = "[S]\r\nk=1\r\n";
+    struct { const char* section; const char* key; const char* value; } cases[] = {
+        {"S", "k", "1\r\n[Evil]\r\nx=1"}, {"S", "k", "a\nb"}, {"S", "a=b", "1"}, {"S", "[T]", "1"},
+        {"S]x", "k", "1"},                {"S\n", "k", "1"},  {"S", "k\r", "1"}, {nullptr, "k", "1"},
+    };
+    for (auto& c : cases) {
+        WriteRaw("w.ini", before);
+        EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, "w.ini")) << (c.key ? c.key : "");
+        EXPECT_EQ(ReadRaw("w.ini"), before);
+    }
+    EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, "w.ini"));  // flushes: nothing to do
+}
+
+class FailingWrite : public TempWindowsDir {};
+
+TEST_F(FailingWrite, ParentIsARegularFile) {
+    WriteRaw("plainfile", "not a directory");
+    std::string path = Path("plainfile/sub/control.ini");
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "1", path.c_str()));
+    EXPECT_EQ(ReadRaw("plainfile"), "not a directory");
+}
+
+TEST_F(FailingWrite, UnreadableFileIsNotReplaced) {
+    // A directory in the file's place cannot be read; it must not be
+    // replaced by a file that holds only our key.
+    std::filesystem::create_directory(Path("control.ini"));
+    WriteRaw("control.ini/keep", "x");
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "1", "control.ini"));
+    EXPECT_EQ(ReadRaw("control.ini/keep"), "x");
+}
+
+// A disk that fills up during the write: the file-size limit makes the
+// write of the temporary file fail even for root.
+TEST_F(FailingWrite, FullDiskLeavesOldFile) {
+    const std::string before = "[S]\r\nk=0\r\n" + std::string(200, ';') + "\r\n";
+    WriteRaw("control.ini", before);
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    BOOL ok = WritePrivateProfileString("S", "k", "1", "control.ini");
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadRaw("control.ini"), before);
+    EXPECT_EQ(FileCount(), 1) << "the temporary file was left behind";
+}
+
+TEST_F(ProfileWrite, KeepsPermissionsAndWritesThroughLinks) {
+    WriteRaw("real.ini", "[S]\r\nk=0\r\n");
+    std::filesystem::permissions(Path("real.ini"), std::filesystem::perms(0640));
+    std::filesystem::create_symlink(Path("real.ini"), Path("link.ini"));
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "1", "link.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.ini")));
+    EXPECT_EQ(ReadRaw("real.ini"), "[S]\r\nk=1\r\n");
+    EXPECT_EQ(std::filesystem::status(Path("real.ini")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0640));
+}
+
+struct DirCase {
+    const char* windir;
+    const char* xdg;
+    const char* home;
+    const char* expected;  // relative to the test's directory
+};
+
+TEST_F(ProfileWrite, WindowsDirectoryFromTheEnvironment) {
+    const DirCase cases[] = {
+        {"/w", "/x", "/h", "/w"},
+        {nullptr, "/x", "/h", "/x/uhr"},
+        {nullptr, nullptr, "/h", "/h/.config/uhr"},
+        {"", "", "/h", "/h/.config/uhr"},
+    };
+    const char* oldHome = getenv("HOME");
+    std::string savedHome = oldHome ? oldHome : "";
+    for (const DirCase& c : cases) {
+        auto set = [this](const char* name, const char* value) {
+            if (value && *value) setenv(name, (dir_ + value).c_str(), 1);
+            else if (value) setenv(name, "", 1);
+            else unsetenv(name);
+        };
+        set("UHR_WINDIR", c.windir);
+        set("XDG_CONFIG_HOME", c.xdg);
+        set("HOME", c.home);
+        char buffer[512];
+        UINT n = GetWindowsDirectory(buffer, sizeof buffer);
+        std::string expected = dir_ + c.expected;
+        EXPECT_EQ(std::string(buffer), expected);
+        EXPECT_EQ(n, expected.size());
+        EXPECT_TRUE(std::filesystem::is_directory(expected)) << "not created: " << expected;
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+    setenv("UHR_WINDIR", dir_.c_str(), 1);
+    char tiny[4];
+    EXPECT_EQ(GetWindowsDirectory(tiny, sizeof tiny), dir_.size() + 1);
+}
+
+}  // namespace
