@@ -17,6 +17,9 @@ extern BOOL WrongPasswordNoticeDismissed;
 extern char StoredPassword[21];
 extern BOOL HelpOpened;
 
+/* Zeroes a buffer that held a typed password. */
+void ClearPasswordBuffer(LPSTR buffer, int size);
+
 BOOL RequestUnlock(HWND saverWindow);
 BOOL CALLBACK DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CALLBACK DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
