@@ -1,0 +1,180 @@
+// BitBlt, PatBlt, StretchBlt, SetPixel, GetPixel.
+#include <algorithm>
+#include <vector>
+
+#include "paint.h"
+#include "raster.h"
+
+namespace gdi {
+
+namespace {
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top),
+                std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+// The pieces of `rect` (target coordinates) that the clip allows.
+RectList Pieces(const DrawContext& context, const RECT& rect) {
+    RectList pieces;
+    for (const RECT& c : *context.clip) {
+        RECT r = Intersect(rect, c);
+        if (!Empty(r)) pieces.push_back(r);
+    }
+    return pieces;
+}
+
+// A bitmap whose contents are still undefined is cleared first, unless the
+// operation overwrites all of it without reading it.
+void DefineDestination(const DrawContext& context, const RectList& pieces, uint8_t rop) {
+    Bitmap* b = context.target.bitmap;
+    if (!b || !b->needsClear) return;
+    if (!RopUsesDestination(rop) && pieces.size() == 1 && pieces[0].left == 0 &&
+        pieces[0].top == 0 && pieces[0].right == b->width && pieces[0].bottom == b->height) {
+        b->needsClear = false;
+        return;
+    }
+    b->EnsureDefined();
+}
+
+// The blit proper: destination rectangle (target coordinates) from a source
+// target at (sx, sy), or from none.
+bool Blit(DrawContext& dst, RECT rect, const Target* src, int sx, int sy,
+          const Conversion& conversion, uint8_t rop) {
+    const bool usesS = RopUsesSource(rop);
+    if (usesS) {
+        if (!src || !src->valid()) return false;
+        // Only what the source has can be copied.
+        RECT have{rect.left - sx, rect.top - sy, rect.left - sx + src->width, rect.top - sy + src->height};
+        RECT cut = Intersect(rect, have);
+        sx += cut.left - rect.left;
+        sy += cut.top - rect.top;
+        rect = cut;
+        if (Empty(rect)) return true;
+    }
+    RectList pieces = Pieces(dst, rect);
+    DefineDestination(dst, pieces, rop);
+    Paint paint;
+    const Paint* pattern = nullptr;
+    if (RopUsesPattern(rop)) {
+        // Without a brush the pattern is black, so PATCOPY still does something defined.
+        if (!BrushPaint(dst, dst.dc->state.brush, paint)) paint = SolidPaint(dst, RGB(0, 0, 0));
+        pattern = &paint;
+    }
+    for (const RECT& piece : pieces) {
+        RasterRect(dst.target, piece, pattern, src, sx + piece.left - rect.left,
+                   sy + piece.top - rect.top, conversion, rop);
+    }
+    EndDraw(dst, rect);
+    return true;
+}
+
+}  // namespace
+
+}  // namespace gdi
+
+using namespace gdi;
+
+BOOL BitBlt(HDC destination, int x, int y, int width, int height,
+            HDC source, int sourceX, int sourceY, DWORD rop) {
+    uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
+    DrawContext dst;
+    if (!BeginDraw(destination, dst, false)) return Lookup<Dc>(destination) ? TRUE : FALSE;
+    if (width <= 0 || height <= 0) return TRUE;
+    RECT rect{dst.X(x), dst.Y(y), dst.X(x) + width, dst.Y(y) + height};
+    if (!RopUsesSource(code)) return Blit(dst, rect, nullptr, 0, 0, Conversion{}, code) ? TRUE : FALSE;
+
+    DrawContext src;
+    if (!BeginDraw(source, src)) return FALSE;
+    Conversion conversion;
+    conversion.key = ToPixel(src.dc->state.bkColour);
+    conversion.fg = ToPixel(dst.dc->state.textColour);
+    conversion.bg = ToPixel(dst.dc->state.bkColour);
+    return Blit(dst, rect, &src.target, src.X(sourceX), src.Y(sourceY), conversion, code) ? TRUE : FALSE;
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+    uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
+    if (RopUsesSource(code)) return FALSE;
+    return BitBlt(dc, x, y, width, height, 0, 0, 0, rop);
+}
+
+BOOL StretchBlt(HDC destination, int x, int y, int width, int height,
+                HDC source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                DWORD rop) {
+    uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
+    if (!RopUsesSource(code) || (width == sourceWidth && height == sourceHeight)) {
+        return BitBlt(destination, x, y, width, height, source, sourceX, sourceY, rop);
+    }
+    DrawContext dst, src;
+    if (!BeginDraw(destination, dst, false) || !BeginDraw(source, src)) return FALSE;
+    if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return TRUE;
+    // Negative sizes mirror; the source is sampled at the nearest pixel into
+    // a scratch surface of the destination's size, then blitted.
+    bool mirrorX = (width < 0) != (sourceWidth < 0);
+    bool mirrorY = (height < 0) != (sourceHeight < 0);
+    int dw = std::abs(width), dh = std::abs(height);
+    int sw = std::abs(sourceWidth), sh = std::abs(sourceHeight);
+    int dx = width < 0 ? x + width + 1 : x;
+    int dy = height < 0 ? y + height + 1 : y;
+    int sx0 = src.X(sourceWidth < 0 ? sourceX + sourceWidth + 1 : sourceX);
+    int sy0 = src.Y(sourceHeight < 0 ? sourceY + sourceHeight + 1 : sourceY);
+    const Target& s = src.target;
+    size_t bytes = s.mono ? 1 : 4;
+    std::vector<uint8_t> scratch(static_cast<size_t>(dw) * dh * bytes, 0);
+    std::vector<uint8_t> inside(static_cast<size_t>(dw) * dh, 0);
+    for (int j = 0; j < dh; ++j) {
+        int ty = mirrorY ? dh - 1 - j : j;
+        int syy = sy0 + static_cast<int>(static_cast<long long>(ty) * sh / dh);
+        for (int i = 0; i < dw; ++i) {
+            int tx = mirrorX ? dw - 1 - i : i;
+            int sxx = sx0 + static_cast<int>(static_cast<long long>(tx) * sw / dw);
+            if (sxx < 0 || syy < 0 || sxx >= s.width || syy >= s.height) continue;
+            std::copy_n(s.base + syy * s.stride + sxx * bytes, bytes,
+                        scratch.data() + (static_cast<size_t>(j) * dw + i) * bytes);
+        }
+    }
+    Target t;
+    t.base = scratch.data();
+    t.stride = static_cast<size_t>(dw) * bytes;
+    t.width = dw;
+    t.height = dh;
+    t.mono = s.mono;
+    Conversion conversion;
+    conversion.key = ToPixel(src.dc->state.bkColour);
+    conversion.fg = ToPixel(dst.dc->state.textColour);
+    conversion.bg = ToPixel(dst.dc->state.bkColour);
+    RECT rect{dst.X(dx), dst.Y(dy), dst.X(dx) + dw, dst.Y(dy) + dh};
+    return Blit(dst, rect, &t, 0, 0, conversion, code) ? TRUE : FALSE;
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
+    DrawContext context;
+    if (!BeginDraw(dc, context)) return 0xFFFFFFFF;
+    int tx = context.X(x), ty = context.Y(y);
+    if (!RectsContain(*context.clip, tx, ty)) return 0xFFFFFFFF;
+    const Target& t = context.target;
+    COLORREF result;
+    if (t.mono) {
+        uint8_t v = ToMono(ToPixel(colour));
+        t.row8(ty)[tx] = v;
+        result = v ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    } else {
+        t.row32(ty)[tx] = ToPixel(colour);
+        result = colour & 0xFFFFFF;
+    }
+    EndDraw(context, RECT{tx, ty, tx + 1, ty + 1});
+    return result;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+    DrawContext context;
+    if (!BeginDraw(dc, context)) return 0xFFFFFFFF;
+    int tx = context.X(x), ty = context.Y(y);
+    if (!RectsContain(*context.clip, tx, ty)) return 0xFFFFFFFF;
+    const Target& t = context.target;
+    if (t.mono) return t.row8(ty)[tx] ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    return ToColorRef(t.row32(ty)[tx]);
+}

@@ -1,0 +1,243 @@
+// The GDI's own types: the objects the handle table owns, the device
+// contexts, and the targets the raster core draws into.
+//
+// Colours inside GDI are the target's own pixel values: 0x00RRGGBB for colour
+// surfaces, 0x00 or 0xFF a pixel for monochrome ones (one byte a pixel, so
+// the mask operations of a transparent blit are plain byte loops).  A
+// COLORREF (0x00BBGGRR) is converted where it enters.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "display.h"
+#include "windows.h"
+
+namespace gdi {
+
+// ---- Colours ---------------------------------------------------------------
+
+inline uint32_t ToPixel(COLORREF c) {
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline COLORREF ToColorRef(uint32_t p) {
+    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+}
+// A colour drawn on a monochrome surface: the nearer of black and white.
+inline uint8_t ToMono(uint32_t pixel) {
+    unsigned sum = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+    return sum >= 384 ? 0xFF : 0x00;
+}
+
+// ---- Pixel memory ------------------------------------------------------------
+
+// Pixel memory comes from a small pool, so that the bitmaps a transparent
+// blit makes and frees twenty times a second reuse warm pages.
+struct PixelBlock {
+    uint8_t* data = nullptr;
+    size_t bytes = 0;
+    bool zeroed = false;  // fresh from the system: already all zero
+};
+PixelBlock AcquirePixels(size_t bytes);
+void ReleasePixels(PixelBlock block);
+
+// ---- Objects -----------------------------------------------------------------
+
+enum class Kind : uint8_t { Bitmap, Brush, Pen, Region, Font, Palette, Dc };
+
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    int bitsPixel = 1;      // 1 or 32
+    size_t stride = 0;      // bytes a row of our storage
+    PixelBlock block;
+    bool needsClear = false;  // contents not yet defined: cleared on first use
+    HDC owner = 0;            // the DC it is selected into, if any
+
+    Bitmap() = default;
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+    Bitmap(Bitmap&& other) noexcept { *this = std::move(other); }
+    Bitmap& operator=(Bitmap&& other) noexcept;
+    ~Bitmap();
+
+    bool mono() const { return bitsPixel == 1; }
+    uint8_t* row(int y) const { return block.data + static_cast<size_t>(y) * stride; }
+    void EnsureDefined();  // clears the contents if they are not yet defined
+};
+
+// A pattern held by a brush: a copy of the bitmap it was made from.
+struct Pattern {
+    int width = 0;
+    int height = 0;
+    bool mono = false;
+    std::vector<uint32_t> colour;  // colour patterns, 0x00RRGGBB
+    std::vector<uint8_t> bits;     // monochrome patterns, 0x00 / 0xFF
+};
+
+struct Brush {
+    UINT style = BS_SOLID;  // BS_SOLID, BS_NULL, BS_PATTERN
+    COLORREF colour = 0;
+    std::shared_ptr<const Pattern> pattern;
+};
+
+struct Pen {
+    UINT style = PS_SOLID;
+    int width = 1;
+    COLORREF colour = 0;
+};
+
+// A region: non-overlapping rectangles in y-x bands (rectangles of a band
+// share top and bottom, sorted by left; bands sorted by top), in the
+// canonical form, so equal regions have equal lists.
+struct Region {
+    RectList rects;
+};
+
+struct FontFace;  // a loaded face with its glyphs (font.cpp)
+
+struct Font {
+    LOGFONT log{};
+    const FontFace* face = nullptr;
+};
+
+struct Palette {};
+
+// ---- Device contexts -------------------------------------------------------
+
+// What SaveDC keeps and RestoreDC brings back.
+struct DcState {
+    HBITMAP bitmap = 0;
+    HPEN pen = 0;
+    HBRUSH brush = 0;
+    HFONT font = 0;
+    uint32_t textColour = 0;      // COLORREF as set
+    uint32_t bkColour = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    int polyFillMode = ALTERNATE;
+    int mapMode = MM_TEXT;
+    POINT windowOrg{0, 0};
+    POINT viewportOrg{0, 0};
+    POINT brushOrg{0, 0};
+    POINT position{0, 0};
+    UINT textAlign = 0;
+    int charExtra = 0;
+    bool hasClip = false;
+    Region clip;                  // device coordinates, when hasClip
+};
+
+struct Dc {
+    bool display = false;
+    // Display DCs: where device (0, 0) lies on the screen, and what of the
+    // screen the DC may touch.
+    int originX = 0;
+    int originY = 0;
+    RectList visible;
+    DcState state;
+    std::vector<DcState> saved;
+
+    // The clip rectangles on the target, recomputed when something changed.
+    RectList clipCache;
+    bool clipValid = false;
+};
+
+// ---- The handle table --------------------------------------------------------
+
+using Payload = std::variant<Bitmap, Brush, Pen, Region, Font, Palette, Dc>;
+
+struct Object {
+    Kind kind;
+    bool stock = false;
+    int refs = 0;  // DC states (current or saved) that hold it
+    Payload payload;
+};
+
+// Every creation of a GDI object or DC goes through here; 0 on failure.
+HANDLE InsertObject(Kind kind, Payload payload, bool stock = false);
+Object* LookupObject(HANDLE handle);
+void RemoveObject(HANDLE handle);
+
+template <class T>
+T* Lookup(HANDLE handle) {
+    Object* object = LookupObject(handle);
+    return object ? std::get_if<T>(&object->payload) : nullptr;
+}
+
+// The stock 1 x 1 monochrome bitmap every fresh memory DC holds.
+HBITMAP DefaultBitmap();
+void EnsureStockObjects();
+
+// Reference keeping for the objects a DC state names.
+void AddObjectRef(HANDLE object, HDC dc);
+void DropObjectRef(HANDLE object);
+void AddStateRefs(HDC dc, const DcState& state);
+void DropStateRefs(const DcState& state);
+
+HDC NewDc(bool display);
+void FreeDc(HDC dc);
+
+// ---- Targets -----------------------------------------------------------------
+
+// A surface the raster core writes: the screen or a bitmap.
+struct Target {
+    uint8_t* base = nullptr;
+    size_t stride = 0;  // bytes
+    int width = 0;
+    int height = 0;
+    bool mono = false;
+    bool screen = false;
+    Bitmap* bitmap = nullptr;  // when it is a bitmap
+
+    bool valid() const { return base != nullptr && width > 0 && height > 0; }
+    uint32_t* row32(int y) const { return reinterpret_cast<uint32_t*>(base + y * stride); }
+    uint8_t* row8(int y) const { return base + y * stride; }
+};
+
+// The DC, its target and its clip, looked up for a drawing call.
+struct DrawContext {
+    HDC handle = 0;
+    Dc* dc = nullptr;
+    Target target;
+    const RectList* clip = nullptr;  // target coordinates
+    RECT clipBox{0, 0, 0, 0};
+    int offsetX = 0;  // target = logical + offset
+    int offsetY = 0;
+
+    int X(int x) const { return x + offsetX; }
+    int Y(int y) const { return y + offsetY; }
+};
+
+// False when the DC is stale or has nothing to draw into.
+bool BeginDraw(HDC handle, DrawContext& context, bool defineTarget = true);
+// Marks what a drawing call may have changed, for the host to present.
+void EndDraw(const DrawContext& context, const RECT& touched);
+
+Target TargetOf(Dc& dc);
+const RectList& ClipOf(Dc& dc);
+void InvalidateClip(Dc& dc);
+
+// A bitmap with undefined contents (cleared on first use); 0 on failure.  A
+// side of 0 gives the stock 1 x 1 monochrome bitmap, as on the platform.
+HBITMAP NewBitmap(int width, int height, int bitsPixel);
+
+// ---- Regions (region.cpp) ------------------------------------------------------
+
+RectList RectRegion(int left, int top, int right, int bottom);
+RectList EllipseRegion(int left, int top, int right, int bottom);
+RectList CombineRects(const RectList& a, const RectList& b, int mode);
+RectList OffsetRects(const RectList& a, int dx, int dy);
+RectList IntersectRects(const RectList& a, const RECT& r);
+RECT BoundsOf(const RectList& a);
+bool RectsContain(const RectList& a, int x, int y);
+int RegionKind(const RectList& a);  // NULLREGION, SIMPLEREGION, COMPLEXREGION
+
+// The row spans of the ellipse inscribed in (l, t, r, b): for row t + i the
+// pixels from left[i] to right[i] - 1 (left >= right when the row is empty).
+void EllipseSpans(int left, int top, int right, int bottom,
+                  std::vector<int>& spanLeft, std::vector<int>& spanRight);
+
+}  // namespace gdi

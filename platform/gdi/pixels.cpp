@@ -1,0 +1,99 @@
+// Pixel memory for bitmaps, recycled.
+//
+// The transparent blit makes four bitmaps and frees them again twenty times a
+// second.  Fresh memory from the system would fault in new pages every time;
+// freed blocks are kept here (up to a limit) and handed out again for the
+// next bitmap of the same size.  Large blocks come straight from mmap, whose
+// pages are zero and cost nothing until they are touched.
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "gdi_internal.h"
+
+namespace gdi {
+
+namespace {
+
+constexpr size_t kAlign = 64;
+constexpr size_t kMapThreshold = 256 * 1024;
+constexpr size_t kPoolLimit = 48u * 1024 * 1024;  // bytes kept for reuse
+constexpr size_t kPoolEntries = 16;
+
+struct Pool {
+    std::vector<PixelBlock> blocks;
+    size_t bytes = 0;
+};
+
+// Never destroyed: bitmaps freed during exit still come back here.
+Pool& ThePool() {
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+size_t RoundUp(size_t bytes) {
+    size_t unit = bytes >= kMapThreshold ? 4096 : kAlign;
+    return (bytes + unit - 1) / unit * unit;
+}
+
+}  // namespace
+
+PixelBlock AcquirePixels(size_t bytes) {
+    if (bytes == 0) bytes = kAlign;
+    bytes = RoundUp(bytes);
+    Pool& pool = ThePool();
+    for (size_t i = 0; i < pool.blocks.size(); ++i) {
+        if (pool.blocks[i].bytes == bytes) {
+            PixelBlock block = pool.blocks[i];
+            pool.blocks.erase(pool.blocks.begin() + static_cast<std::ptrdiff_t>(i));
+            pool.bytes -= bytes;
+            block.zeroed = false;
+            return block;
+        }
+    }
+    PixelBlock block;
+    if (bytes >= kMapThreshold) {
+        void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (data == MAP_FAILED) return {};
+        block.data = static_cast<uint8_t*>(data);
+        block.zeroed = true;
+    } else {
+        block.data = static_cast<uint8_t*>(std::aligned_alloc(kAlign, bytes));
+        if (!block.data) return {};
+        block.zeroed = false;
+    }
+    block.bytes = bytes;
+    return block;
+}
+
+void ReleasePixels(PixelBlock block) {
+    if (!block.data) return;
+    Pool& pool = ThePool();
+    // Keep it unless it would push the pool past its limit: then the oldest
+    // blocks make room, and a block larger than the whole limit goes back.
+    if (block.bytes <= kPoolLimit) {
+        while (!pool.blocks.empty() &&
+               (pool.bytes + block.bytes > kPoolLimit || pool.blocks.size() >= kPoolEntries)) {
+            PixelBlock old = pool.blocks.front();
+            pool.blocks.erase(pool.blocks.begin());
+            pool.bytes -= old.bytes;
+            if (old.bytes >= kMapThreshold) {
+                munmap(old.data, old.bytes);
+            } else {
+                std::free(old.data);
+            }
+        }
+        pool.blocks.push_back(block);
+        pool.bytes += block.bytes;
+        return;
+    }
+    if (block.bytes >= kMapThreshold) {
+        munmap(block.data, block.bytes);
+    } else {
+        std::free(block.data);
+    }
+}
+
+}  // namespace gdi

@@ -1,0 +1,323 @@
+// The row kernels and the table of raster operations.
+#include "raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace gdi {
+
+namespace {
+
+// Extra parameters a row kernel needs, the same for every row of a call.
+struct KernelArgs {
+    uint32_t key = 0;
+    uint32_t fg = 0;
+    uint32_t bg = 0;
+    uint8_t rop = 0;
+};
+
+// ---- The operations ----------------------------------------------------------
+// Each works on whole pixels of either format; `negates` marks those that can
+// set the unused top byte of a colour pixel, which is then cleared.
+
+#define UHR_ROP(Name, UsesP, UsesS, Negates, Expr)                        \
+    struct Name {                                                         \
+        static constexpr bool usesP = UsesP;                              \
+        static constexpr bool usesS = UsesS;                              \
+        static constexpr bool negates = Negates;                          \
+        explicit Name(const KernelArgs&) {}                               \
+        template <class T>                                                \
+        T operator()([[maybe_unused]] T p, [[maybe_unused]] T s,          \
+                     [[maybe_unused]] T d) const { return Expr; }         \
+    };
+
+UHR_ROP(OpSrcCopy, false, true, false, s)
+UHR_ROP(OpNotSrcCopy, false, true, true, T(~s))
+UHR_ROP(OpSrcAnd, false, true, false, T(s & d))
+UHR_ROP(OpSrcPaint, false, true, false, T(s | d))
+UHR_ROP(OpSrcInvert, false, true, false, T(s ^ d))
+UHR_ROP(OpSrcErase, false, true, true, T(s & ~d))
+UHR_ROP(OpNotSrcErase, false, true, true, T(~(s | d)))
+UHR_ROP(OpMergeCopy, true, true, false, T(p & s))
+UHR_ROP(OpMergePaint, false, true, true, T(~s | d))
+UHR_ROP(OpPatCopy, true, false, false, p)
+UHR_ROP(OpPatPaint, true, true, true, T(p | ~s | d))
+UHR_ROP(OpPatInvert, true, false, false, T(p ^ d))
+UHR_ROP(OpDstInvert, false, false, true, T(~d))
+UHR_ROP(OpBlackness, false, false, false, T(0))
+UHR_ROP(OpWhiteness, false, false, true, T(~T(0)))
+#undef UHR_ROP
+
+// Any of the 256 operations: the sum of the minterms its index byte selects.
+struct OpGeneric {
+    static constexpr bool usesP = true;
+    static constexpr bool usesS = true;
+    static constexpr bool negates = true;
+    uint32_t m[8];
+    explicit OpGeneric(const KernelArgs& a) {
+        for (int i = 0; i < 8; ++i) m[i] = ((a.rop >> i) & 1) ? ~0u : 0u;
+    }
+    template <class T>
+    T operator()(T p, T s, T d) const {
+        T np = ~p, ns = ~s, nd = ~d;
+        return T((T(m[0]) & np & ns & nd) | (T(m[1]) & np & ns & d) |
+                 (T(m[2]) & np & s & nd) | (T(m[3]) & np & s & d) |
+                 (T(m[4]) & p & ns & nd) | (T(m[5]) & p & ns & d) |
+                 (T(m[6]) & p & s & nd) | (T(m[7]) & p & s & d));
+    }
+};
+
+// ---- Source conversions ----------------------------------------------------------
+
+template <class T>
+struct ConvSame {
+    using In = T;
+    explicit ConvSame(const KernelArgs&) {}
+    T operator()(T s) const { return s; }
+};
+
+// Monochrome to colour: 1 becomes the background colour, 0 the text colour.
+struct ConvMonoToColour {
+    using In = uint8_t;
+    uint32_t fg, bg;
+    explicit ConvMonoToColour(const KernelArgs& a) : fg(a.fg), bg(a.bg) {}
+    uint32_t operator()(uint8_t s) const {
+        uint32_t mask = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(s)));
+        return (bg & mask) | (fg & ~mask);
+    }
+};
+
+// Colour to monochrome: the source's background colour becomes 1.
+struct ConvColourToMono {
+    using In = uint32_t;
+    uint32_t key;
+    explicit ConvColourToMono(const KernelArgs& a) : key(a.key) {}
+    uint8_t operator()(uint32_t s) const {
+        return static_cast<uint8_t>(-static_cast<int>((s & 0xFFFFFFu) == key));
+    }
+};
+
+using RowFn = void (*)(void* d, const void* s, const void* p, int n, const KernelArgs& a);
+
+template <class Op, class D, class Conv>
+__attribute__((target_clones("avx2", "default")))
+void RowKernel(void* dv, const void* sv, const void* pv, int n, const KernelArgs& a) {
+    D* __restrict d = static_cast<D*>(dv);
+    const typename Conv::In* __restrict s = static_cast<const typename Conv::In*>(sv);
+    const D* __restrict p = static_cast<const D*>(pv);
+    const Op op(a);
+    const Conv conv(a);
+    for (int i = 0; i < n; ++i) {
+        D sval = 0, pval = 0;
+        if constexpr (Op::usesS) sval = conv(s[i]);
+        if constexpr (Op::usesP) pval = p[i];
+        D r = op(pval, sval, d[i]);
+        if constexpr (Op::negates && sizeof(D) == 4) r &= 0x00FFFFFFu;
+        d[i] = r;
+    }
+}
+
+// The kernels of one operation for each pairing of formats.
+struct RopKernels {
+    RowFn colourColour;  // colour destination, colour source (or none)
+    RowFn colourMono;    // colour destination, monochrome source
+    RowFn monoColour;    // monochrome destination, colour source
+    RowFn monoMono;      // monochrome destination, monochrome source (or none)
+};
+
+template <class Op>
+constexpr RopKernels KernelsOf() {
+    return {&RowKernel<Op, uint32_t, ConvSame<uint32_t>>,
+            &RowKernel<Op, uint32_t, ConvMonoToColour>,
+            &RowKernel<Op, uint8_t, ConvColourToMono>,
+            &RowKernel<Op, uint8_t, ConvSame<uint8_t>>};
+}
+
+std::array<RopKernels, 256> BuildTable() {
+    std::array<RopKernels, 256> table;
+    table.fill(KernelsOf<OpGeneric>());
+    table[0xCC] = KernelsOf<OpSrcCopy>();
+    table[0x33] = KernelsOf<OpNotSrcCopy>();
+    table[0x88] = KernelsOf<OpSrcAnd>();
+    table[0xEE] = KernelsOf<OpSrcPaint>();
+    table[0x66] = KernelsOf<OpSrcInvert>();
+    table[0x44] = KernelsOf<OpSrcErase>();
+    table[0x11] = KernelsOf<OpNotSrcErase>();
+    table[0xC0] = KernelsOf<OpMergeCopy>();
+    table[0xBB] = KernelsOf<OpMergePaint>();
+    table[0xF0] = KernelsOf<OpPatCopy>();
+    table[0xFB] = KernelsOf<OpPatPaint>();
+    table[0x5A] = KernelsOf<OpPatInvert>();
+    table[0x55] = KernelsOf<OpDstInvert>();
+    table[0x00] = KernelsOf<OpBlackness>();
+    table[0xFF] = KernelsOf<OpWhiteness>();
+    return table;
+}
+
+const std::array<RopKernels, 256>& Table() {
+    static const std::array<RopKernels, 256> table = BuildTable();
+    return table;
+}
+
+// Row scratch space, reused from call to call.
+struct Scratch {
+    std::vector<uint32_t> pattern;
+    std::vector<uint32_t> source;
+    std::vector<uint32_t> zeros;  // the source of the generic loop when there is none
+};
+Scratch& ScratchSpace() {
+    static Scratch scratch;
+    return scratch;
+}
+
+template <class T>
+void FillRow(T* out, int n, T value) {
+    std::fill(out, out + n, value);
+}
+
+// One row of the pattern, from target column x0, in the target's format.
+void PatternRow(const Target& dst, const Paint& paint, int y, int x0, int n, void* out) {
+    const Pattern& pat = *paint.pattern;
+    int py = (y - paint.originY) % pat.height;
+    if (py < 0) py += pat.height;
+    int px = (x0 - paint.originX) % pat.width;
+    if (px < 0) px += pat.width;
+    if (dst.mono) {
+        uint8_t* o = static_cast<uint8_t*>(out);
+        for (int i = 0; i < n; ++i) {
+            uint8_t v;
+            if (pat.mono) {
+                v = pat.bits[py * pat.width + px];
+            } else {
+                v = ToMono(pat.colour[py * pat.width + px]);
+            }
+            o[i] = v;
+            if (++px == pat.width) px = 0;
+        }
+    } else {
+        uint32_t* o = static_cast<uint32_t*>(out);
+        if (pat.mono) {
+            const uint8_t* row = &pat.bits[py * pat.width];
+            for (int i = 0; i < n; ++i) {
+                o[i] = row[px] ? paint.bg : paint.fg;
+                if (++px == pat.width) px = 0;
+            }
+        } else {
+            // Copy whole runs of the pattern row.
+            const uint32_t* row = &pat.colour[py * pat.width];
+            int i = 0;
+            while (i < n) {
+                int run = std::min(n - i, pat.width - px);
+                std::memcpy(o + i, row + px, run * sizeof(uint32_t));
+                i += run;
+                px = 0;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+uint8_t Rop3FromRop2(int rop2) {
+    if (rop2 < R2_BLACK || rop2 > R2_WHITE) rop2 = R2_COPYPEN;
+    unsigned table = static_cast<unsigned>(rop2 - 1);  // over P = 1100, D = 1010
+    uint8_t rop = 0;
+    for (int i = 0; i < 8; ++i) {
+        int p = (i >> 2) & 1, d = i & 1;
+        if ((table >> ((p << 1) | d)) & 1) rop |= static_cast<uint8_t>(1 << i);
+    }
+    return rop;
+}
+
+void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
+                const Target* src, int sx, int sy, const Conversion& conversion,
+                uint8_t rop) {
+    int width = rect.right - rect.left;
+    int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0 || !dst.valid()) return;
+    bool usesS = RopUsesSource(rop) && src != nullptr && src->valid();
+    bool usesP = RopUsesPattern(rop) && paint != nullptr;
+    if (RopUsesSource(rop) && !usesS) return;
+
+    const RopKernels& kernels = Table()[rop];
+    RowFn fn;
+    if (dst.mono) {
+        fn = (usesS && !src->mono) ? kernels.monoColour : kernels.monoMono;
+    } else {
+        fn = (usesS && src->mono) ? kernels.colourMono : kernels.colourColour;
+    }
+    KernelArgs args;
+    args.key = conversion.key & 0xFFFFFFu;
+    args.fg = conversion.fg;
+    args.bg = conversion.bg;
+    args.rop = rop;
+
+    const size_t dpx = dst.mono ? 1 : 4;
+    const size_t spx = usesS ? (src->mono ? 1 : 4) : 0;
+
+    Scratch& scratch = ScratchSpace();
+    if (scratch.pattern.size() < static_cast<size_t>(width)) scratch.pattern.resize(width);
+    // The generic kernel reads P whether or not the operation needs it.
+    bool patternPerRow = usesP && !paint->solid && paint->pattern;
+    if (!patternPerRow) {
+        uint32_t value = usesP ? paint->value : 0;
+        if (dst.mono) {
+            FillRow(reinterpret_cast<uint8_t*>(scratch.pattern.data()), width,
+                    static_cast<uint8_t>(value));
+        } else {
+            FillRow(scratch.pattern.data(), width, value);
+        }
+    }
+
+    // A source overlapping the destination in the same surface: rows go in
+    // the order that reads each source row before it is overwritten, and each
+    // row is copied aside first.
+    bool overlap = usesS && src->base == dst.base &&
+                   sx < rect.right && sx + width > rect.left &&
+                   sy < rect.bottom && sy + height > rect.top;
+    bool upward = overlap && sy < rect.top;
+    if (overlap && scratch.source.size() < static_cast<size_t>(width)) {
+        scratch.source.resize(width);
+    }
+    if (!usesS && scratch.zeros.size() < static_cast<size_t>(width)) scratch.zeros.resize(width, 0);
+
+    for (int i = 0; i < height; ++i) {
+        int row = upward ? height - 1 - i : i;
+        int y = rect.top + row;
+        uint8_t* d = dst.base + static_cast<size_t>(y) * dst.stride + rect.left * dpx;
+        const void* s = scratch.zeros.data();
+        if (usesS) {
+            const uint8_t* srow = src->base + static_cast<size_t>(sy + row) * src->stride + sx * spx;
+            if (overlap) {
+                std::memcpy(scratch.source.data(), srow, width * spx);
+                s = scratch.source.data();
+            } else {
+                s = srow;
+            }
+        }
+        if (patternPerRow) PatternRow(dst, *paint, y, rect.left, width, scratch.pattern.data());
+        fn(d, s, scratch.pattern.data(), width, args);
+    }
+}
+
+void RasterFill(const Target& dst, const RectList& clip, const RECT& rect,
+                const Paint& paint, uint8_t rop) {
+    Conversion none;
+    for (const RECT& c : clip) {
+        RECT r{std::max(rect.left, c.left), std::max(rect.top, c.top),
+               std::min(rect.right, c.right), std::min(rect.bottom, c.bottom)};
+        if (r.left < r.right && r.top < r.bottom) {
+            RasterRect(dst, r, &paint, nullptr, 0, 0, none, rop);
+        }
+    }
+}
+
+void RasterSpan(const Target& dst, const RectList& clip, int y, int x0, int x1,
+                const Paint& paint, uint8_t rop) {
+    if (x0 >= x1) return;
+    RasterFill(dst, clip, RECT{x0, y, x1, y + 1}, paint, rop);
+}
+
+}  // namespace gdi
