@@ -24,6 +24,7 @@ protected:
         SaverState.clockDC = CreateCompatibleDC(screenDC_);
         SaverState.clockBitmap = ScreenBitmap(240, 240);
         FillClockHands();
+        before_ = gdi::LiveCounts();
     }
     void TearDown() override {
         DeleteObject(SaverState.clockBitmap);
