@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/codepage.h"
 #include "kernel/kernel_internal.h"
 #include "kernel/resources.h"
 
@@ -123,6 +124,23 @@ TEST(Modules, ProcInstancesAndLookups) {
     EXPECT_EQ(GetProcAddress(0, "RegisterPenApp"), nullptr);
     EXPECT_STREQ(kernel::ModuleDescription(), "SCRNSAVE :Quorbel Uhr");
     EXPECT_STREQ(kernel::ModuleName(), "UHR");
+}
+
+}  // namespace
+
+namespace {
+
+// Typed text arrives in UTF-8 and window texts leave in UTF-8.
+TEST(CodePage, Utf8Conversions) {
+    EXPECT_EQ(kernel::Cp1252FromUtf8("K\xC3\xA4se \xE2\x82\xAC \xC3\x9C"), "K\xE4se \x80 \xDC");
+    EXPECT_EQ(kernel::Cp1252FromUtf8("\xE6\x97\xA5 \xF0\x9F\x98\x80"), "? ?");   // not in the code page
+    EXPECT_EQ(kernel::Cp1252FromUtf8("a\xC3"), "a?");                            // cut short
+    EXPECT_EQ(kernel::Cp1252FromUtf8("\xFF\x80z"), "??z");                      // not UTF-8
+    for (int c = 1; c < 256; ++c) {
+        std::string one(1, char(c));
+        EXPECT_EQ(kernel::Cp1252FromUtf8(kernel::Utf8FromCp1252(one)), one) << c;
+    }
+    EXPECT_EQ(kernel::Utf8FromCp1252("Gef\xFClltes \x80"), "Gef\xC3\xBClltes \xE2\x82\xAC");
 }
 
 }  // namespace
