@@ -1,11 +1,38 @@
-// The system's window classes and the system menu.  (The dialog manager
-// fills these in.)
-#include "user_internal.h"
+// The system's window classes: the controls, the dialog class, the menu
+// popup and the help window.  The core registers them once at start-up.
+#include "dlg_internal.h"
 
 namespace user {
 
-void RegisterSystemClasses() {}
-
-void TrackSystemMenu(HWND) {}
+void RegisterSystemClasses() {
+    struct SystemClass {
+        const char* name;
+        WNDPROC proc;
+        UINT style;
+        int windowExtra;
+        LPCSTR cursor;
+    };
+    // No background brushes: each class paints its own background, with the
+    // brush its parent gives it.
+    const SystemClass kClasses[] = {
+        {"BUTTON", dlg::ButtonProc, CS_DBLCLKS, 0, IDC_ARROW},
+        {"STATIC", dlg::StaticProc, 0, 0, IDC_ARROW},
+        {"EDIT", dlg::EditProc, CS_DBLCLKS, 0, IDC_IBEAM},
+        {dlg::kDialogClass, DefDlgProc, CS_SAVEBITS, dlg::kDialogExtraBytes, IDC_ARROW},
+        {dlg::kMenuClass, dlg::MenuPopupProc, CS_SAVEBITS, 0, IDC_ARROW},
+        {dlg::kHelpClass, dlg::HelpWindowProc, CS_HREDRAW | CS_VREDRAW, 0, IDC_ARROW},
+    };
+    for (const SystemClass& c : kClasses) {
+        WNDCLASS wc{};
+        wc.style = c.style | CS_GLOBALCLASS;
+        wc.lpfnWndProc = c.proc;
+        wc.cbWndExtra = c.windowExtra;
+        wc.hInstance = 0;
+        wc.hCursor = LoadCursor(0, c.cursor);
+        wc.hIcon = c.proc == dlg::HelpWindowProc ? LoadIcon(0, IDI_APPLICATION) : 0;
+        wc.lpszClassName = c.name;
+        RegisterClass(&wc);
+    }
+}
 
 }  // namespace user

@@ -1,0 +1,31 @@
+// The help engine inside the platform: a help file as read, and its window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dlg_internal.h"
+
+namespace dlg {
+
+struct HelpTopic {
+    DWORD context = 0;
+    std::string heading;
+    std::vector<std::string> paragraphs;
+};
+
+struct HelpFile {
+    std::string title;
+    std::vector<HelpTopic> topics;
+};
+
+// Reads a help file's text (format: help.cpp); false when it is none.
+bool ParseHelpFile(const std::string& content, HelpFile& file);
+
+// Shows the topic in the help window, opening it when it is not open.
+bool ShowHelpWindow(const std::string& caption, const HelpTopic& topic);
+
+// The help window now, 0 when none is open.
+HWND HelpWindow();
+
+}  // namespace dlg
