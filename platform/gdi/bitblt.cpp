@@ -1,5 +1,6 @@
 // BitBlt, PatBlt, StretchBlt, SetPixel, GetPixel.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "paint.h"
@@ -26,21 +27,14 @@ RectList Pieces(const DrawContext& context, const RECT& rect) {
     return pieces;
 }
 
-// A bitmap whose contents are still undefined is cleared first, unless the
-// operation overwrites all of it without reading it.
-void DefineDestination(const DrawContext& context, const RectList& pieces, uint8_t rop) {
-    Bitmap* b = context.target.bitmap;
-    if (!b || !b->needsClear) return;
-    if (!RopUsesDestination(rop) && pieces.size() == 1 && pieces[0].left == 0 &&
-        pieces[0].top == 0 && pieces[0].right == b->width && pieces[0].bottom == b->height) {
-        b->needsClear = false;
-        return;
-    }
-    b->EnsureDefined();
+bool CoversAll(const RectList& pieces, const Target& t) {
+    return pieces.size() == 1 && pieces[0].left == 0 && pieces[0].top == 0 &&
+           pieces[0].right == t.width && pieces[0].bottom == t.height;
 }
 
 // The blit proper: destination rectangle (target coordinates) from a source
-// target at (sx, sy), or from none.
+// target at (sx, sy), or from none.  The destination's bitmap is made ready
+// here, since only here is it known whether all of it is overwritten.
 bool Blit(DrawContext& dst, RECT rect, const Target* src, int sx, int sy,
           const Conversion& conversion, uint8_t rop) {
     const bool usesS = RopUsesSource(rop);
@@ -55,7 +49,21 @@ bool Blit(DrawContext& dst, RECT rect, const Target* src, int sx, int sy,
         if (Empty(rect)) return true;
     }
     RectList pieces = Pieces(dst, rect);
-    DefineDestination(dst, pieces, rop);
+    if (pieces.empty()) return true;
+    const bool whole = CoversAll(pieces, dst.target);
+    std::shared_ptr<PixelStore> prior;  // rows still to be copied in, for a rewrite
+    if (Bitmap* b = dst.target.bitmap) {
+        Bitmap* from = src ? src->bitmap : nullptr;
+        if (rop == 0xCC && whole && from && from != b && sx == 0 && sy == 0 && from->width == b->width &&
+            from->height == b->height && from->bitsPixel == b->bitsPixel) {
+            // A copy of a whole bitmap onto another: share the memory.
+            b->ShareFrom(*from);
+            return true;
+        }
+        if (whole && RopUsesDestination(rop)) prior = b->TakeForRewrite();
+        if (!prior && !b->ForWriting(whole && !RopUsesDestination(rop))) return false;
+        dst.target = TargetOf(*dst.dc);
+    }
     Paint paint;
     const Paint* pattern = nullptr;
     if (RopUsesPattern(rop)) {
@@ -63,9 +71,10 @@ bool Blit(DrawContext& dst, RECT rect, const Target* src, int sx, int sy,
         if (!BrushPaint(dst, dst.dc->state.brush, paint)) paint = SolidPaint(dst, RGB(0, 0, 0));
         pattern = &paint;
     }
+    const uint8_t* before = prior ? prior->block.data : nullptr;
     for (const RECT& piece : pieces) {
         RasterRect(dst.target, piece, pattern, src, sx + piece.left - rect.left,
-                   sy + piece.top - rect.top, conversion, rop);
+                   sy + piece.top - rect.top, conversion, rop, before);
     }
     EndDraw(dst, rect);
     return true;
@@ -81,13 +90,13 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height,
             HDC source, int sourceX, int sourceY, DWORD rop) {
     uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
     DrawContext dst;
-    if (!BeginDraw(destination, dst, false)) return Lookup<Dc>(destination) ? TRUE : FALSE;
+    if (!BeginDraw(destination, dst, Access::Deferred)) return Lookup<Dc>(destination) ? TRUE : FALSE;
     if (width <= 0 || height <= 0) return TRUE;
     RECT rect{dst.X(x), dst.Y(y), dst.X(x) + width, dst.Y(y) + height};
     if (!RopUsesSource(code)) return Blit(dst, rect, nullptr, 0, 0, Conversion{}, code) ? TRUE : FALSE;
 
     DrawContext src;
-    if (!BeginDraw(source, src)) return FALSE;
+    if (!BeginDraw(source, src, Access::Read)) return FALSE;
     Conversion conversion;
     conversion.key = ToPixel(src.dc->state.bkColour);
     conversion.fg = ToPixel(dst.dc->state.textColour);
@@ -109,7 +118,7 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height,
         return BitBlt(destination, x, y, width, height, source, sourceX, sourceY, rop);
     }
     DrawContext dst, src;
-    if (!BeginDraw(destination, dst, false) || !BeginDraw(source, src)) return FALSE;
+    if (!BeginDraw(destination, dst, Access::Deferred) || !BeginDraw(source, src, Access::Read)) return FALSE;
     if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return TRUE;
     // Negative sizes mirror; the source is sampled at the nearest pixel into
     // a scratch surface of the destination's size, then blitted.
@@ -171,7 +180,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
 
 COLORREF GetPixel(HDC dc, int x, int y) {
     DrawContext context;
-    if (!BeginDraw(dc, context)) return 0xFFFFFFFF;
+    if (!BeginDraw(dc, context, Access::Read)) return 0xFFFFFFFF;
     int tx = context.X(x), ty = context.Y(y);
     if (!RectsContain(*context.clip, tx, ty)) return 0xFFFFFFFF;
     const Target& t = context.target;

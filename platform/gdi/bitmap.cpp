@@ -7,27 +7,60 @@
 
 namespace gdi {
 
-Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
-    if (this != &other) {
-        ReleasePixels(block);
-        width = other.width;
-        height = other.height;
-        bitsPixel = other.bitsPixel;
-        stride = other.stride;
-        block = other.block;
-        needsClear = other.needsClear;
-        owner = other.owner;
-        other.block = {};
-    }
-    return *this;
+namespace {
+
+std::shared_ptr<PixelStore> NewStore(size_t bytes) {
+    PixelBlock block = AcquirePixels(bytes);
+    if (!block.data) return nullptr;
+    return std::make_shared<PixelStore>(block);
 }
 
-Bitmap::~Bitmap() { ReleasePixels(block); }
+}  // namespace
 
-void Bitmap::EnsureDefined() {
-    if (!needsClear) return;
-    std::memset(block.data, 0, stride * static_cast<size_t>(height));
-    needsClear = false;
+bool Bitmap::ForReading() {
+    if (!store) {
+        store = NewStore(bytes());
+        if (!store) return false;
+        defined = store->block.zeroed;
+    }
+    if (!defined) {
+        std::memset(store->block.data, 0, bytes());
+        defined = true;
+    }
+    return true;
+}
+
+bool Bitmap::ForWriting(bool overwritesAll) {
+    if (store && store.use_count() > 1) {
+        std::shared_ptr<PixelStore> fresh = NewStore(bytes());
+        if (!fresh) return false;
+        if (!overwritesAll) std::memcpy(fresh->block.data, store->block.data, bytes());
+        store = std::move(fresh);
+        defined = true;
+        return true;
+    }
+    if (overwritesAll) {
+        if (!store) store = NewStore(bytes());
+        if (!store) return false;
+        defined = true;
+        return true;
+    }
+    return ForReading();
+}
+
+std::shared_ptr<PixelStore> Bitmap::TakeForRewrite() {
+    if (!store || store.use_count() < 2) return nullptr;
+    std::shared_ptr<PixelStore> fresh = NewStore(bytes());
+    if (!fresh) return nullptr;
+    std::shared_ptr<PixelStore> old = std::move(store);
+    store = std::move(fresh);
+    defined = true;
+    return old;
+}
+
+void Bitmap::ShareFrom(const Bitmap& other) {
+    store = other.store;
+    defined = true;
 }
 
 namespace {
@@ -55,9 +88,7 @@ HBITMAP NewBitmap(int width, int height, int bitsPixel) {
     b.height = height;
     b.bitsPixel = bitsPixel;
     b.stride = StrideFor(width, bitsPixel);
-    b.block = AcquirePixels(b.stride * static_cast<size_t>(height));
-    if (!b.block.data) return 0;
-    b.needsClear = !b.block.zeroed;
+    // The memory comes with the first use.
     return InsertObject(Kind::Bitmap, std::move(b));
 }
 
@@ -69,7 +100,7 @@ LONG SetBitmapBits(HBITMAP handle, DWORD size, const void* bits) {
     Bitmap* b = Lookup<Bitmap>(handle);
     Object* o = LookupObject(handle);
     if (!b || !bits || (o && o->stock)) return 0;
-    b->EnsureDefined();
+    if (!b->ForWriting()) return 0;
     const uint8_t* in = static_cast<const uint8_t*>(bits);
     size_t rowBytes = PackedRowBytes(*b);
     size_t done = 0;
@@ -93,8 +124,7 @@ LONG SetBitmapBits(HBITMAP handle, DWORD size, const void* bits) {
 
 LONG GetBitmapBits(HBITMAP handle, LONG size, void* bits) {
     Bitmap* b = Lookup<Bitmap>(handle);
-    if (!b || !bits || size <= 0) return 0;
-    b->EnsureDefined();
+    if (!b || !bits || size <= 0 || !b->ForReading()) return 0;
     uint8_t* out = static_cast<uint8_t*>(bits);
     size_t rowBytes = PackedRowBytes(*b);
     size_t limit = static_cast<size_t>(size);
@@ -125,6 +155,10 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     if (depth == 24) {
         // Packed three bytes a pixel (blue, green, red), rows word-aligned.
         Bitmap* b = Lookup<Bitmap>(h);
+        if (!b->ForWriting(true)) {
+            DeleteObject(h);
+            return 0;
+        }
         const uint8_t* in = static_cast<const uint8_t*>(bits);
         size_t rowBytes = (static_cast<size_t>(width) * 3 + 1) / 2 * 2;
         for (int y = 0; y < height; ++y) {
@@ -134,7 +168,6 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
                 row[x] = src[3 * x] | (src[3 * x + 1] << 8) | (src[3 * x + 2] << 16);
             }
         }
-        b->needsClear = false;
         return h;
     }
     Bitmap* b = Lookup<Bitmap>(h);
@@ -177,6 +210,10 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
     HBITMAP h = NewBitmap(image.width, image.height, mono ? 1 : 32);
     Bitmap* b = Lookup<Bitmap>(h);
     if (!b || h == DefaultBitmap()) return h;
+    if (!b->ForWriting(true)) {
+        DeleteObject(h);
+        return 0;
+    }
     for (int y = 0; y < image.height; ++y) {
         const uint32_t* src = &image.pixels[static_cast<size_t>(y) * image.width];
         if (mono) {
@@ -187,6 +224,5 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
             for (int x = 0; x < image.width; ++x) row[x] = src[x] & 0xFFFFFF;
         }
     }
-    b->needsClear = false;
     return h;
 }

@@ -12,8 +12,7 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     Bitmap* source = Lookup<Bitmap>(bitmap);
-    if (!source) return 0;
-    source->EnsureDefined();
+    if (!source || !source->ForReading()) return 0;
     // The brush keeps its own copy: the bitmap may be deleted while the
     // brush lives.
     auto pattern = std::make_shared<Pattern>();

@@ -64,7 +64,7 @@ Target TargetOf(Dc& dc) {
     }
     Bitmap* b = Lookup<Bitmap>(dc.state.bitmap);
     if (!b) return t;
-    t.base = b->block.data;
+    t.base = b->base();
     t.stride = b->stride;
     t.width = b->width;
     t.height = b->height;
@@ -86,7 +86,7 @@ const RectList& ClipOf(Dc& dc) {
                    std::min(r.right, bounds.right), std::min(r.bottom, bounds.bottom)};
             if (c.left < c.right && c.top < c.bottom) area.push_back(c);
         }
-    } else if (t.valid()) {
+    } else if (t.width > 0 && t.height > 0) {
         area.push_back(bounds);
     }
     if (dc.state.hasClip) {
@@ -97,14 +97,20 @@ const RectList& ClipOf(Dc& dc) {
     return dc.clipCache;
 }
 
-bool BeginDraw(HDC handle, DrawContext& context, bool defineTarget) {
+bool BeginDraw(HDC handle, DrawContext& context, Access access) {
     Dc* dc = Lookup<Dc>(handle);
     if (!dc) return false;
+    if (!dc->display) {
+        Bitmap* b = Lookup<Bitmap>(dc->state.bitmap);
+        if (!b) return false;
+        if (access == Access::Read && !b->ForReading()) return false;
+        if (access == Access::Write && !b->ForWriting()) return false;
+    }
     context.handle = handle;
     context.dc = dc;
     context.target = TargetOf(*dc);
-    if (!context.target.valid()) return false;
-    if (defineTarget && context.target.bitmap) context.target.bitmap->EnsureDefined();
+    if (context.target.width <= 0 || context.target.height <= 0) return false;
+    if (access != Access::Deferred && !context.target.valid()) return false;
     context.clip = &ClipOf(*dc);
     context.clipBox = BoundsOf(*context.clip);
     const DcState& s = dc->state;
@@ -407,7 +413,7 @@ int GetClipBox(HDC h, LPRECT rect) {
     *rect = RECT{0, 0, 0, 0};
     Dc* dc = Lookup<Dc>(h);
     if (!dc) return ERROR;
-    if (!BeginDraw(h, context, false)) return NULLREGION;
+    if (!BeginDraw(h, context, Access::Deferred)) return NULLREGION;
     RECT box = context.clipBox;
     if (box.left < box.right) {
         *rect = RECT{box.left - context.offsetX, box.top - context.offsetY,

@@ -48,25 +48,42 @@ void ReleasePixels(PixelBlock block);
 
 enum class Kind : uint8_t { Bitmap, Brush, Pen, Region, Font, Palette, Dc };
 
+// Pixel memory that bitmaps share after a whole-bitmap copy, until one of
+// them is written (the transparent blit saves its bitmap and copies it back
+// each time: sharing makes both copies free).
+struct PixelStore {
+    PixelBlock block;
+    explicit PixelStore(PixelBlock b) : block(b) {}
+    PixelStore(const PixelStore&) = delete;
+    PixelStore& operator=(const PixelStore&) = delete;
+    ~PixelStore() { ReleasePixels(block); }
+};
+
 struct Bitmap {
     int width = 0;
     int height = 0;
     int bitsPixel = 1;      // 1 or 32
     size_t stride = 0;      // bytes a row of our storage
-    PixelBlock block;
-    bool needsClear = false;  // contents not yet defined: cleared on first use
-    HDC owner = 0;            // the DC it is selected into, if any
-
-    Bitmap() = default;
-    Bitmap(const Bitmap&) = delete;
-    Bitmap& operator=(const Bitmap&) = delete;
-    Bitmap(Bitmap&& other) noexcept { *this = std::move(other); }
-    Bitmap& operator=(Bitmap&& other) noexcept;
-    ~Bitmap();
+    std::shared_ptr<PixelStore> store;  // none until first used
+    bool defined = false;   // contents defined; else cleared on first use
+    HDC owner = 0;          // the DC it is selected into, if any
 
     bool mono() const { return bitsPixel == 1; }
-    uint8_t* row(int y) const { return block.data + static_cast<size_t>(y) * stride; }
-    void EnsureDefined();  // clears the contents if they are not yet defined
+    size_t bytes() const { return stride * static_cast<size_t>(height); }
+    uint8_t* base() const { return store ? store->block.data : nullptr; }
+    uint8_t* row(int y) const { return base() + static_cast<size_t>(y) * stride; }
+
+    // Memory present and contents defined; false when there is no memory.
+    bool ForReading();
+    // Memory of its own, ready to be written; `overwritesAll` skips making
+    // contents that the write replaces anyway.
+    bool ForWriting(bool overwritesAll = false);
+    // For a write over the whole of a shared bitmap that reads what it
+    // replaces: gives the bitmap fresh memory and returns the old, whose
+    // rows the writer copies in as it goes.  Null when not shared.
+    std::shared_ptr<PixelStore> TakeForRewrite();
+    // Becomes a copy of a bitmap of the same shape, sharing its memory.
+    void ShareFrom(const Bitmap& other);
 };
 
 // A pattern held by a brush: a copy of the bitmap it was made from.
@@ -212,7 +229,11 @@ struct DrawContext {
 };
 
 // False when the DC is stale or has nothing to draw into.
-bool BeginDraw(HDC handle, DrawContext& context, bool defineTarget = true);
+// How a drawing call uses the DC's bitmap: reads it, writes it (made ready
+// by BeginDraw), or prepares it itself (BitBlt, which knows whether it
+// overwrites everything).
+enum class Access { Read, Write, Deferred };
+bool BeginDraw(HDC handle, DrawContext& context, Access access = Access::Write);
 // Marks what a drawing call may have changed, for the host to present.
 void EndDraw(const DrawContext& context, const RECT& touched);
 

@@ -90,8 +90,7 @@ void EnsureStockObjects() {
     bitmap.height = 1;
     bitmap.bitsPixel = 1;
     bitmap.stride = 64;
-    bitmap.block = AcquirePixels(64);
-    std::memset(bitmap.block.data, 0, 64);
+    bitmap.ForReading();
     t.defaultBitmap = InsertObject(Kind::Bitmap, std::move(bitmap), true);
 
     t.stock[WHITE_BRUSH] = InsertObject(Kind::Brush, SolidBrush(RGB(255, 255, 255)), true);

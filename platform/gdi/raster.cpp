@@ -233,7 +233,7 @@ uint8_t Rop3FromRop2(int rop2) {
 
 void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
                 const Target* src, int sx, int sy, const Conversion& conversion,
-                uint8_t rop) {
+                uint8_t rop, const uint8_t* before) {
     int width = rect.right - rect.left;
     int height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0 || !dst.valid()) return;
@@ -296,6 +296,9 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
             } else {
                 s = srow;
             }
+        }
+        if (before) {
+            std::memcpy(d, before + static_cast<size_t>(y) * dst.stride + rect.left * dpx, width * dpx);
         }
         if (patternPerRow) PatternRow(dst, *paint, y, rect.left, width, scratch.pattern.data());
         fn(d, s, scratch.pattern.data(), width, args);

@@ -41,9 +41,11 @@ struct Conversion {
 // Combines `rect` of `dst` (already clipped to it) with the pattern and with
 // the source rectangle of the same size at (sx, sy) of `src` (already inside
 // it).  `paint` and `src` may be null when the operation does not use them.
+// `before`, when given, holds the destination's previous pixels (same
+// layout): each row is copied in from there just before it is combined.
 void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
                 const Target* src, int sx, int sy, const Conversion& conversion,
-                uint8_t rop);
+                uint8_t rop, const uint8_t* before = nullptr);
 
 // One row from x0 to x1 - 1, clipped against the clip rectangles.
 void RasterSpan(const Target& dst, const RectList& clip, int y, int x0, int x1,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "canvas.h"
 
@@ -285,6 +286,28 @@ TEST(GdiRaster, TheSixteenStepTransparentBlit) {
     gdi::Counts now = gdi::LiveCounts();
     EXPECT_EQ(now.bitmap, before.bitmap);
     EXPECT_EQ(now.dc, before.dc);
+}
+
+// A whole-bitmap copy shares memory until either side is written; each
+// side must then keep its own pixels.
+TEST(GdiRaster, CopiesOfWholeBitmapsStayIndependent) {
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    auto a = std::make_unique<Canvas>(6, 4, 32, red);
+    Canvas b(6, 4, 32, blue), c(6, 4, 32, blue);
+    BitBlt(b.dc, 0, 0, 6, 4, a->dc, 0, 0, SRCCOPY);
+    BitBlt(c.dc, 0, 0, 6, 4, a->dc, 0, 0, SRCCOPY);
+    SetPixel(b.dc, 1, 1, blue);
+    EXPECT_EQ(a->At(1, 1), red);
+    EXPECT_EQ(c.At(1, 1), red);
+    PatBlt(a->dc, 0, 0, 6, 4, DSTINVERT);  // a rewrite that reads what it replaces
+    EXPECT_EQ(a->At(0, 0), RGB(0, 255, 255));
+    EXPECT_EQ(c.At(0, 0), red);
+    EXPECT_EQ(b.At(0, 0), red);
+    a.reset();
+    EXPECT_EQ(c.At(5, 3), red);
+    uint32_t bits[24];
+    EXPECT_EQ(GetBitmapBits(c.bitmap, sizeof bits, bits), 96);
+    EXPECT_EQ(bits[23], 0x00FF0000u);
 }
 
 TEST(GdiRaster, RecycledBitmapsStartCleared) {
