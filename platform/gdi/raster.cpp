@@ -241,6 +241,20 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
     bool usesP = RopUsesPattern(rop) && paint != nullptr;
     if (RopUsesSource(rop) && !usesS) return;
 
+    // A solid fill is the commonest call of all: straight into the rows.
+    if (rop == 0xF0 && usesP && (paint->solid || !paint->pattern)) {
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            uint8_t* d = dst.base + static_cast<size_t>(y) * dst.stride;
+            if (dst.mono) {
+                std::memset(d + rect.left, static_cast<uint8_t>(paint->value), static_cast<size_t>(width));
+            } else {
+                uint32_t* row = reinterpret_cast<uint32_t*>(d) + rect.left;
+                std::fill(row, row + width, paint->value);
+            }
+        }
+        return;
+    }
+
     const RopKernels& kernels = Table()[rop];
     RowFn fn;
     if (dst.mono) {

@@ -18,17 +18,17 @@ using Span = std::pair<int, int>;  // [first, second)
 using Spans = std::vector<Span>;
 
 void SortAndJoin(Spans& spans) {
-    std::sort(spans.begin(), spans.end());
-    Spans out;
+    if (spans.size() > 1) std::sort(spans.begin(), spans.end());
+    size_t n = 0;
     for (const Span& s : spans) {
         if (s.first >= s.second) continue;
-        if (!out.empty() && s.first <= out.back().second) {
-            out.back().second = std::max(out.back().second, s.second);
+        if (n > 0 && s.first <= spans[n - 1].second) {
+            spans[n - 1].second = std::max(spans[n - 1].second, s.second);
         } else {
-            out.push_back(s);
+            spans[n++] = s;
         }
     }
-    spans.swap(out);
+    spans.resize(n);
 }
 
 bool Keep(int mode, bool inA, bool inB) {
@@ -41,14 +41,22 @@ bool Keep(int mode, bool inA, bool inB) {
     }
 }
 
-Spans CombineSpans(const Spans& a, const Spans& b, int mode) {
-    std::vector<int> xs;
-    xs.reserve((a.size() + b.size()) * 2);
+// Into `out`; `xs` is scratch space, kept between calls.
+void CombineSpans(const Spans& a, const Spans& b, int mode, Spans& out, std::vector<int>& xs) {
+    out.clear();
+    if (b.empty() && (mode == RGN_OR || mode == RGN_DIFF || mode == RGN_XOR || mode == RGN_COPY)) {
+        out = a;
+        return;
+    }
+    if (a.empty() && (mode == RGN_OR || mode == RGN_XOR)) {
+        out = b;
+        return;
+    }
+    xs.clear();
     for (const Span& s : a) { xs.push_back(s.first); xs.push_back(s.second); }
     for (const Span& s : b) { xs.push_back(s.first); xs.push_back(s.second); }
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    Spans out;
     size_t ia = 0, ib = 0;
     for (size_t i = 0; i + 1 < xs.size(); ++i) {
         int x0 = xs[i], x1 = xs[i + 1];
@@ -63,7 +71,6 @@ Spans CombineSpans(const Spans& a, const Spans& b, int mode) {
             out.emplace_back(x0, x1);
         }
     }
-    return out;
 }
 
 // Walks the horizontal bands of a rectangle list in order of y.
@@ -80,7 +87,7 @@ struct BandWalker {
     }
     // The spans covering the band from y0 (every rectangle either covers the
     // whole band or none of it, as the band ends at the next y of any edge).
-    Spans At(int y0) {
+    void At(int y0, Spans& spans) {
         active.erase(std::remove_if(active.begin(), active.end(),
                                     [y0](const RECT& r) { return r.bottom <= y0; }),
                      active.end());
@@ -88,11 +95,9 @@ struct BandWalker {
             if (byTop[next].bottom > y0) active.push_back(byTop[next]);
             ++next;
         }
-        Spans spans;
-        spans.reserve(active.size());
+        spans.clear();
         for (const RECT& r : active) spans.emplace_back(r.left, r.right);
         SortAndJoin(spans);
-        return spans;
     }
 };
 
@@ -142,10 +147,13 @@ RectList CombineRects(const RectList& a, const RectList& b, int mode) {
     BandWalker wa(a);
     BandWalker wb(mode == RGN_COPY ? RectList{} : b);
     Builder out;
+    Spans sa, sb, combined;
+    std::vector<int> scratch;
     for (size_t i = 0; i + 1 < ys.size(); ++i) {
-        Spans sa = wa.At(ys[i]);
-        Spans sb = wb.At(ys[i]);
-        out.Add(ys[i], ys[i + 1], CombineSpans(sa, sb, mode));
+        wa.At(ys[i], sa);
+        wb.At(ys[i], sb);
+        CombineSpans(sa, sb, mode, combined, scratch);
+        out.Add(ys[i], ys[i + 1], combined);
     }
     return std::move(out.rects);
 }
@@ -201,19 +209,23 @@ void EllipseSpans(int left, int top, int right, int bottom,
     Normalise(top, bottom);
     spanLeft.assign(static_cast<size_t>(bottom - top), 0);
     spanRight.assign(static_cast<size_t>(bottom - top), 0);
-    const __int128 a = right - left, b = bottom - top;
+    const int64_t a = right - left, b = bottom - top;
     if (a == 0 || b == 0) return;
-    const __int128 limit = a * a * b * b;
     // A pixel belongs when its centre lies in the ellipse; in doubled
     // coordinates from the box's centre the test is exact and symmetric.
-    auto inside = [&](int x, __int128 yy) {
-        __int128 xx = 2 * static_cast<__int128>(x) + 1 - left - right;
-        return xx * xx * b * b + yy * yy * a * a <= limit;
+    // Sides below 2^15 keep every product within 64 bits.
+    const bool narrow = a < 32768 && b < 32768;
+    const __int128 limit = static_cast<__int128>(a) * a * b * b;
+    const int64_t limit64 = narrow ? a * a * b * b : 0;
+    auto inside = [&](int x, int64_t yy) {
+        int64_t xx = 2 * static_cast<int64_t>(x) + 1 - left - right;
+        if (narrow) return xx * xx * b * b + yy * yy * a * a <= limit64;
+        return static_cast<__int128>(xx) * xx * b * b + static_cast<__int128>(yy) * yy * a * a <= limit;
     };
     const double cx = (left + right) / 2.0;
     const int centre = static_cast<int>(std::floor((left + right - 1) / 2.0));
     for (int y = top; y < bottom; ++y) {
-        __int128 yy = 2 * static_cast<__int128>(y) + 1 - top - bottom;
+        int64_t yy = 2 * static_cast<int64_t>(y) + 1 - top - bottom;
         size_t i = static_cast<size_t>(y - top);
         if (!inside(centre, yy)) continue;
         double ratio = static_cast<double>(yy) / static_cast<double>(b);
@@ -233,8 +245,11 @@ RectList EllipseRegion(int left, int top, int right, int bottom) {
     std::vector<int> l, r;
     EllipseSpans(left, top, right, bottom, l, r);
     Builder out;
+    Spans row(1);
     for (size_t i = 0; i < l.size(); ++i) {
-        if (l[i] < r[i]) out.Add(top + static_cast<int>(i), top + static_cast<int>(i) + 1, Spans{{l[i], r[i]}});
+        if (l[i] >= r[i]) continue;
+        row[0] = Span{l[i], r[i]};
+        out.Add(top + static_cast<int>(i), top + static_cast<int>(i) + 1, row);
     }
     return std::move(out.rects);
 }

@@ -166,6 +166,42 @@ POINT RayPoint(const RECT& box, int x, int y) {
 
 enum class ArcKind { Arc, Pie, Chord };
 
+// The arc alone, straight from the row spans of the two ellipses: no
+// region algebra, since the ring's runs never overlap.
+void DrawRing(const DrawContext& c, const Pen& pen, const RECT& box, const Sweep& sweep,
+              const RECT& outer, const RECT& inner) {
+    std::vector<int> ol, orr, il, ir;
+    EllipseSpans(outer.left, outer.top, outer.right, outer.bottom, ol, orr);
+    bool hasInner = inner.left < inner.right && inner.top < inner.bottom;
+    if (hasInner) EllipseSpans(inner.left, inner.top, inner.right, inner.bottom, il, ir);
+    const int64_t cx = box.left + box.right, cy = box.top + box.bottom;
+    Paint paint = PenPaint(c, pen);
+    uint8_t rop = PenRop(c);
+    auto segment = [&](int y, int x0, int x1) {
+        int run = x0;
+        bool in = false;
+        for (int x = x0; x <= x1; ++x) {
+            bool here = x < x1 && sweep.Contains(Vec{2 * static_cast<int64_t>(x) + 1 - cx,
+                                                     cy - 2 * static_cast<int64_t>(y) - 1});
+            if (here && !in) run = x;
+            if (!here && in) RasterSpan(c.target, *c.clip, y, run, x, paint, rop);
+            in = here;
+        }
+    };
+    for (size_t i = 0; i < ol.size(); ++i) {
+        int y = outer.top + static_cast<int>(i);
+        if (ol[i] >= orr[i]) continue;
+        int k = y - inner.top;
+        if (hasInner && k >= 0 && k < static_cast<int>(il.size()) && il[k] < ir[k]) {
+            segment(y, ol[i], std::min(il[k], orr[i]));
+            segment(y, std::max(ir[k], ol[i]), orr[i]);
+        } else {
+            segment(y, ol[i], orr[i]);
+        }
+    }
+    EndDraw(c, outer);
+}
+
 void DrawArc(HDC dc, ArcKind kind, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     DrawContext c;
     if (!BeginDraw(dc, c)) return;
@@ -177,13 +213,17 @@ void DrawArc(HDC dc, ArcKind kind, int l, int t, int r, int b, int xs, int ys, i
     int width = hasPen ? pen.width : 1;
     RECT outer = OuterBox(box, width);
     RECT inner = Inset(outer, width);
+    if (kind == ArcKind::Arc) {
+        if (hasPen) DrawRing(c, pen, box, sweep, outer, inner);
+        return;
+    }
     RectList outerRegion = EllipseRegion(outer.left, outer.top, outer.right, outer.bottom);
     RectList innerRegion = (inner.left < inner.right && inner.top < inner.bottom)
                                ? EllipseRegion(inner.left, inner.top, inner.right, inner.bottom)
                                : RectList{};
     RectList ring = SweepPixels(box, sweep, CombineRects(outerRegion, innerRegion, RGN_DIFF));
     RectList lines;
-    if (kind != ArcKind::Arc) {
+    {
         POINT ps = RayPoint(box, c.X(xs), c.Y(ys));
         POINT pe = RayPoint(box, c.X(xe), c.Y(ye));
         RectList inside;
