@@ -6,6 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace host {
 
@@ -34,5 +38,135 @@ void AdvanceVirtualTicks(uint32_t ms);
 void SetVirtualTicks(uint32_t ticks);
 // Tick 0 of real time becomes now (the start of the program proper).
 void RestartRealClock();
+
+// --- Host settings (settings.cpp) ---
+
+struct Settings {
+    std::string driver;          // "sdl" or "headless"; empty: choose
+    bool screenGiven = false;    // UHR_SCREEN set
+    int width = 0;
+    int height = 0;
+    bool clockGiven = false;     // UHR_CLOCK set
+    int clockSeconds = 0;
+    std::string scriptPath;      // UHR_SCRIPT, empty for none
+    std::string title;           // the sdl window's title (set by the start-up)
+};
+
+// Reads UHR_HOST, UHR_SCREEN, UHR_CLOCK and UHR_SCRIPT through `lookup`
+// (getenv when null).  On a bad value returns false with one line in `error`
+// that names the variable and says what is wrong.
+using EnvLookup = const char* (*)(const char* name);
+bool ReadSettings(Settings& settings, std::string& error, EnvLookup lookup = nullptr);
+
+// Parses "WIDTHxHEIGHT", each side 1 to kMaxScreenSide.
+inline constexpr int kMaxScreenSide = 16384;
+bool ParseScreenSize(const char* text, int* width, int* height);
+
+// --- Events, from the driver to the platform ---
+
+enum class EventKind {
+    KeyDown,       // vk, scan, extended, ch
+    KeyUp,         // vk, scan, extended
+    MouseMove,     // x, y
+    ButtonDown,    // button
+    ButtonUp,      // button
+    AppActivated,  // the desktop gave our window the focus
+    AppDeactivated,
+    CloseRequest,  // the window manager asks us to close
+    Command,       // a script command for the platform: command, argument, line
+    ScriptEnd,     // the script is over (or reached `end`) while the program runs
+};
+
+enum class Button { Left, Right, Middle };
+
+struct Event {
+    EventKind kind = EventKind::KeyDown;
+    int vk = 0;             // virtual key
+    int scan = 0;           // the PC scan code of the key
+    bool extended = false;  // an extended key (arrows, Home, End, Delete...)
+    uint8_t ch = 0;         // the character the key types (cp1252), 0: from the key
+    int x = 0, y = 0;       // screen pixels
+    Button button = Button::Left;
+    std::string command;    // "tree", "stats", "click-id"
+    int argument = 0;       // the id of click-id
+    int line = 0;           // the script line
+};
+
+// A rectangle of the framebuffer: left and top inside, right and bottom outside.
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// --- The driver interface ---
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual const char* Name() const = 0;
+
+    // Opens the screen.  False with a message in `error` when it cannot.
+    virtual bool Open(const Settings& settings, std::string& error) = 0;
+    virtual void Close() = 0;
+
+    // The framebuffer: 32 bits a pixel, 0x00RRGGBB, pitch in pixels.
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual uint32_t* Pixels() = 0;
+    virtual int Pitch() const = 0;
+
+    // Shows what changed in these rectangles.
+    virtual void Present(const std::vector<Rect>& changed) = 0;
+
+    // Waits for the next event until the tick count reaches `deadline` (none:
+    // no limit).  False when the deadline came first.
+    virtual bool WaitEvent(std::optional<uint32_t> deadline, Event& event) = 0;
+    // The next event if one is there already; never waits.
+    virtual bool PollEvent(Event& event) = 0;
+    // Puts events before everything else the driver would deliver.
+    virtual void PushFront(const std::vector<Event>& events) = 0;
+
+    // The real pointer: moved (the sdl host warps it), shown or hidden.
+    virtual void WarpPointer(int x, int y) = 0;
+    virtual void ShowPointer(bool visible) = 0;
+    // Where the pointer is when the program starts.
+    virtual void InitialPointer(int& x, int& y) { x = Width() / 2; y = Height() / 2; }
+};
+
+// Makes the driver of that name ("sdl", "headless"); null for an unknown name.
+std::unique_ptr<Driver> CreateDriver(const std::string& name);
+std::unique_ptr<Driver> CreateHeadlessDriver();
+std::unique_ptr<Driver> CreateSdlDriver();
+// Opens a headless driver with a script given as text (virtual time).
+bool OpenHeadlessWithScript(Driver& driver, const Settings& settings, const std::string& script,
+                            std::string& error);
+// Whether a display can be opened (what the sdl host needs).
+bool DisplayAvailable();
+
+// The driver in use (null before start-up chose one).
+Driver* Current();
+void SetCurrent(Driver* driver);
+
+// --- Keys (keys.cpp): one table of key names, virtual keys and scan codes ---
+
+struct KeyInfo {
+    const char* name;   // the script's name: "a", "F1", "enter"...
+    int vk;
+    int scan;
+    bool extended;
+    int sdlKey;         // the SDL keycode
+};
+const KeyInfo* FindKeyByName(const std::string& name);  // without regard to case
+const KeyInfo* FindKeyBySdl(int sdlKey);
+const KeyInfo* FindKeyByVk(int vk);
+
+// A cp1252 character as the keys that type it: the key and whether Shift is
+// held.  False for a character no key types (it is then typed by its code).
+bool KeyForChar(uint8_t ch, const KeyInfo** key, bool* shift);
+
+// --- Snapshots (png.cpp) ---
+
+// Writes the pixels as an 8-bit RGB PNG.  False with `error` on failure.
+bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height, int pitch,
+              std::string& error);
 
 }  // namespace host

@@ -2,11 +2,36 @@
 // core, and the dialog manager's entry points that the core calls.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "windows.h"
 
+namespace host {
+class Driver;
+}
+
 namespace user {
+
+// ---- Start-up ------------------------------------------------------------
+
+// Puts the core on a host's screen: the desktop window (painted at once), the
+// system's window classes (registered the first time).  EndSession destroys
+// every window and forgets all timers, hooks and queued messages (tests start
+// afresh with it).
+void StartSession(host::Driver* driver);
+void EndSession();
+
+// ---- Window fields an address does not fit into 32 bits for ----------------
+
+// DWL_DLGPROC as a full pointer, kept beside the window's extra bytes
+// (Get/SetWindowLong at DWL_DLGPROC read and write the 32-bit value in the
+// extra bytes, as for any other offset).
+intptr_t GetWindowPointer(HWND window, int index);
+void     SetWindowPointer(HWND window, int index, intptr_t value);
+// The window procedure (GWL_WNDPROC cannot carry it here): subclassing.
+WNDPROC  GetWindowProc(HWND window);
+WNDPROC  SetWindowProc(HWND window, WNDPROC proc);
 
 // ---- Provided by the core (windows, messages, input) ---------------------
 

@@ -396,6 +396,14 @@ typedef struct tagCREATESTRUCT {
     DWORD     dwExStyle;
 } CREATESTRUCT, *LPCREATESTRUCT;
 
+typedef struct tagMINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+} MINMAXINFO, *LPMINMAXINFO;
+
 typedef struct tagPAINTSTRUCT {
     HDC  hdc;
     BOOL fErase;

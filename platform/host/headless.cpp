@@ -1,0 +1,180 @@
+// The headless host: a framebuffer in memory, no display.  Without a script
+// it runs on real time and has no input; with one it runs on virtual time and
+// takes its input from the script, one command whenever the program is idle.
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "host.h"
+#include "script.h"
+
+namespace host {
+namespace {
+
+class HeadlessDriver final : public Driver {
+public:
+    const char* Name() const override { return "headless"; }
+
+    bool Open(const Settings& settings, std::string& error) override {
+        width_ = settings.screenGiven ? settings.width : 640;
+        height_ = settings.screenGiven ? settings.height : 480;
+        pixels_.assign(size_t(width_) * size_t(height_), 0);
+        if (!settings.scriptPath.empty()) {
+            std::ifstream in(settings.scriptPath, std::ios::binary);
+            if (!in) {
+                error = "UHR_SCRIPT: cannot read \"" + settings.scriptPath + "\"";
+                return false;
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            if (!ParseScript(text.str(), commands_, error)) return false;
+            scripted_ = true;
+            UseVirtualTime();
+        }
+        return true;
+    }
+
+    // A script given as text (tests of the driver itself).
+    bool OpenWithScript(const Settings& settings, const std::string& script, std::string& error) {
+        Settings s = settings;
+        s.scriptPath.clear();
+        if (!Open(s, error)) return false;
+        if (!ParseScript(script, commands_, error)) return false;
+        scripted_ = true;
+        UseVirtualTime();
+        return true;
+    }
+
+    void Close() override {}
+
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    uint32_t* Pixels() override { return pixels_.data(); }
+    int Pitch() const override { return width_; }
+    void Present(const std::vector<Rect>&) override {}
+
+    bool WaitEvent(std::optional<uint32_t> deadline, Event& event) override {
+        if (!scripted_) {
+            // Real time and no input: sleep until the next timer falls due.
+            if (!deadline) {
+                for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+            }
+            uint32_t now = Ticks();
+            if (int32_t(*deadline - now) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(*deadline - now));
+            return false;
+        }
+        return NextScripted(deadline, event);
+    }
+
+    bool PollEvent(Event& event) override {
+        // Virtual time moves only when the program waits; a poll delivers
+        // only what an earlier command already produced.
+        if (pending_.empty()) return false;
+        event = pending_.front();
+        pending_.pop_front();
+        return true;
+    }
+
+    void PushFront(const std::vector<Event>& events) override {
+        for (auto it = events.rbegin(); it != events.rend(); ++it) pending_.push_front(*it);
+    }
+
+    void WarpPointer(int, int) override {}
+    void ShowPointer(bool) override {}
+
+private:
+    bool NextScripted(std::optional<uint32_t> deadline, Event& event) {
+        for (;;) {
+            if (!pending_.empty()) {
+                event = pending_.front();
+                pending_.pop_front();
+                return true;
+            }
+            if (next_ >= commands_.size()) {
+                event = Event{};
+                event.kind = EventKind::ScriptEnd;
+                return true;
+            }
+            const ScriptCommand& c = commands_[next_];
+            using Op = ScriptCommand::Op;
+            switch (c.op) {
+            case Op::Wait: {
+                if (!waiting_) {
+                    waiting_ = true;
+                    waitTarget_ = uint64_t(Ticks()) + uint64_t(c.number);
+                }
+                uint64_t now = Ticks();
+                if (deadline) {
+                    // Ticks wrap like the platform's 32-bit tick count.
+                    uint64_t due = now + uint32_t(*deadline - uint32_t(now));
+                    if (int32_t(*deadline - uint32_t(now)) <= 0) return false;
+                    if (due <= waitTarget_) {
+                        SetVirtualTicks(uint32_t(due));
+                        return false;
+                    }
+                }
+                SetVirtualTicks(uint32_t(waitTarget_));
+                waiting_ = false;
+                ++next_;
+                continue;
+            }
+            case Op::Snapshot: {
+                std::string error;
+                if (!WritePng(c.text, pixels_.data(), width_, height_, width_, error)) {
+                    std::fflush(stdout);
+                    std::fprintf(stderr, "script line %d: %s\n", c.line, error.c_str());
+                    std::exit(2);
+                }
+                ++next_;
+                continue;
+            }
+            case Op::End:
+                event = Event{};
+                event.kind = EventKind::ScriptEnd;
+                event.line = c.line;
+                return true;
+            case Op::Tree:
+            case Op::Stats:
+            case Op::ClickId:
+                event = Event{};
+                event.kind = EventKind::Command;
+                event.command = c.op == Op::Tree ? "tree" : c.op == Op::Stats ? "stats" : "click-id";
+                event.argument = int(c.number);
+                event.line = c.line;
+                ++next_;
+                return true;
+            default: {
+                std::vector<Event> events = ExpandInput(c);
+                ++next_;
+                for (const Event& e : events) pending_.push_back(e);
+                continue;
+            }
+            }
+        }
+    }
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint32_t> pixels_;
+    bool scripted_ = false;
+    std::vector<ScriptCommand> commands_;
+    size_t next_ = 0;
+    bool waiting_ = false;
+    uint64_t waitTarget_ = 0;
+    std::deque<Event> pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<Driver> CreateHeadlessDriver() { return std::make_unique<HeadlessDriver>(); }
+
+bool OpenHeadlessWithScript(Driver& driver, const Settings& settings, const std::string& script,
+                            std::string& error) {
+    auto* headless = dynamic_cast<HeadlessDriver*>(&driver);
+    return headless && headless->OpenWithScript(settings, script, error);
+}
+
+}  // namespace host

@@ -1,0 +1,82 @@
+// Process start-up: the host settings, the driver, the command line, and
+// SaverEntry, whose result is the exit status.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/host/host.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/resources.h"
+#include "platform/user/user_internal.h"
+#include "shell/shell.h"
+
+namespace {
+
+// Another copy runs with the same Windows directory while it holds the lock
+// on this file there; the lock goes with its process, however that ends.
+bool AnotherCopyRuns() {
+    char dir[1024];
+    UINT n = GetWindowsDirectory(dir, sizeof dir);
+    if (n == 0 || n >= sizeof dir) return false;
+    std::string path = std::string(dir) + "/uhr.lck";
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return false;  // kept open: ours until we end
+    close(fd);
+    return true;
+}
+
+std::string CommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    return kernel::Cp1252FromUtf8(line);
+}
+
+std::string Title() {
+    std::string description = kernel::ModuleDescription();
+    const std::string mark = "SCRNSAVE :";
+    if (description.compare(0, mark.size(), mark) == 0) description.erase(0, mark.size());
+    return kernel::Utf8FromCp1252(description);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    host::Settings settings;
+    std::string error;
+    if (!host::ReadSettings(settings, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    std::string name = settings.driver;
+    if (name.empty()) name = (!settings.scriptPath.empty() || !host::DisplayAvailable()) ? "headless" : "sdl";
+    std::unique_ptr<host::Driver> driver = host::CreateDriver(name);
+    if (!driver) {
+        std::fprintf(stderr, "UHR_HOST: unknown host \"%s\"\n", name.c_str());
+        return 2;
+    }
+    settings.title = Title();
+    if (settings.clockGiven) host::SetStartTime(settings.clockSeconds);
+    host::RestartRealClock();
+    if (!driver->Open(settings, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+
+    user::StartSession(driver.get());
+    HINSTANCE instance = kernel::ProgramInstance();
+    HINSTANCE previous = AnotherCopyRuns() ? instance : HINSTANCE(0);
+    std::string commandLine = CommandLine(argc, argv);
+    int result = SaverEntry(instance, previous, commandLine.data(), SW_SHOWNORMAL);
+    std::fflush(stdout);
+    user::EndSession();
+    driver->Close();
+    return result;
+}

@@ -1,0 +1,186 @@
+// The USER core's own state: classes, windows, the queue, timers, input.
+// Shared by the core's files only; the dialog manager sits on the public
+// calls and user_internal.h.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "rectset.h"
+#include "user_internal.h"
+#include "windows.h"
+
+namespace user {
+
+// ---- Classes ----------------------------------------------------------------
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int clsExtra = 0;
+    int wndExtra = 0;
+    HINSTANCE instance = 0;
+    HICON icon = 0;
+    HCURSOR cursor = 0;
+    HBRUSH background = 0;
+    std::string menuName;
+    std::vector<uint8_t> extra;
+    int windows = 0;  // windows of this class alive
+};
+
+// The class of that name for that instance (or a global one); null if none.
+WindowClass* FindClass(LPCSTR name, HINSTANCE instance);
+
+// ---- Windows ----------------------------------------------------------------
+
+struct Window {
+    HWND handle = 0;
+    WindowClass* cls = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = 0;                 // the desktop for top-level windows
+    HWND owner = 0;
+    std::vector<HWND> children;      // z-order, top first
+    RECT window{};                   // screen pixels
+    RECT client{};                   // screen pixels
+    std::string text;
+    WORD id = 0;                     // a child's id (the menu argument)
+    HINSTANCE instance = 0;
+    HMENU menu = 0;
+    std::vector<uint8_t> extra;      // cbWndExtra bytes
+    intptr_t dialogProc = 0;         // the full DWL_DLGPROC pointer (see user.h)
+    RectList update;                 // client pixels still to paint
+    bool erase = false;              // the update wants WM_ERASEBKGND
+    bool ncDirty = false;            // the frame wants WM_NCPAINT
+    bool ncActive = false;           // drawn active (WM_NCACTIVATE)
+    bool destroying = false;
+    bool desktop = false;
+};
+
+// Looks a handle up; null for 0, a stale handle or a dead window.
+Window* Find(HWND handle);
+Window* Desktop();
+// Every live window (the desktop too), in no particular order.
+std::vector<HWND> AllWindows();
+int LiveWindowCount();  // without the desktop
+
+// The desktop, beneath every top-level window; and the end of all windows.
+HWND CreateDesktopWindow(WindowClass* cls, int width, int height);
+void DestroyAllWindows();
+
+bool IsTopLevel(const Window& w);          // a child of the desktop
+Window* TopLevelOf(Window* w);             // the top-level ancestor (itself)
+bool IsVisibleOnScreen(const Window& w);   // visible, and every ancestor too
+bool IsDescendant(HWND ancestor, HWND window);
+
+// Z-order of top-level windows: the topmost band first, owned windows above
+// their owners.  `insertAfter` 0 puts the window at the top of its band.
+void PlaceTopLevel(Window& w, HWND insertAfter);
+// Whether a window (or its owner chain) is in the topmost band.
+bool InTopmostBand(const Window& w);
+
+// ---- Non-client area (nonclient.cpp) ----------------------------------------
+
+struct Frame {
+    int left = 0, top = 0, right = 0, bottom = 0;  // insets from the window rect
+    bool caption = false;
+    bool sysMenu = false;
+    int captionHeight = 0;  // the bar, without the frame around it
+    int frameWidth = 0;
+    bool modal = false;
+};
+Frame FrameOf(DWORD style, DWORD exStyle, bool dialogClass);
+RECT ClientFromWindow(const Window& w, const RECT& window);
+void PaintNonClient(Window& w);
+int  HitTest(Window& w, POINT screen);
+
+// ---- Painting (paint.cpp) ---------------------------------------------------
+
+// The part of the screen where the window (its client area, or all of it)
+// shows: clipped to its ancestors, less the windows above it and, for the
+// client area, less its children.
+RectList VisibleRegion(const Window& w, bool clientOnly);
+// Everything under `screen` gets painted again (windows and the desktop),
+// except the subtree of `except`.
+void ExposeScreen(const RECT& screen, HWND except = 0);
+void InvalidateWindowTree(Window& w, bool frameToo);
+// Clips of live window DCs follow the windows (after every change).
+void RefreshDCClips();
+// The next window that wants painting (parents before children).
+Window* NextToPaint(HWND filter);
+void ForgetWindowDCs(HWND window);
+int  LiveWindowDCCount();
+void ReleaseAllDCs();
+
+// ---- Focus and activation (focus.cpp) ---------------------------------------
+
+// Activates a top-level window.  With `force` the old one cannot refuse.
+// Returns false when the old active window refused (WM_NCACTIVATE 0).
+bool Activate(HWND window, int how, bool force);
+// Activation moves on from a window that hides or goes away.
+void ActivateNextFrom(HWND leaving);
+HWND ActiveWindow();
+HWND FocusWindow();
+void DropFocusFrom(HWND window);  // the focus leaves this window's subtree
+bool AppActive();
+void SetAppActive(bool active);
+
+// ---- Input (input.cpp) --------------------------------------------------------
+
+// Takes one host event: input joins the input queue; the rest is handled.
+void TakeHostEvent(const host::Event& event);
+// Turns the oldest raw input into a message (hit testing, WM_SETCURSOR,
+// activation on a click).  False when no input is left.
+bool NextInputMessage(MSG& message);
+bool HaveInput();
+POINT CursorPosition();
+void SetCursorPosition(int x, int y, bool warp);
+DWORD MessageTimeNow();
+void ForgetCaptureOf(HWND window);
+// The character a key press typed, remembered for TranslateMessage.
+void RememberKeyChar(const MSG& message, uint8_t ch);
+uint8_t RememberedKeyChar(const MSG& message);
+void ResetInput();
+
+// ---- Timers (timer.cpp) --------------------------------------------------------
+
+// The earliest due time of any timer; false when there are none.
+bool NextTimerDue(uint32_t* due);
+// A timer message that has fallen due, for the filter; rescheduled if `remove`.
+bool DueTimerMessage(HWND filter, bool remove, MSG& message);
+void KillTimersOf(HWND window);
+int  LiveTimerCount();
+void ResetTimers();
+
+// ---- Hooks (hook.cpp) ----------------------------------------------------------
+
+int  LiveHookCount();
+void ResetHooks();
+
+// ---- Queue (queue.cpp) ----------------------------------------------------------
+
+void DropMessagesFor(HWND window);
+void ResetQueue();
+
+// ---- Harness (harness.cpp) ------------------------------------------------------
+
+// A script command of the host: tree, stats, click-id.
+void RunHostCommand(const host::Event& event);
+// The lines `tree` prints (also for tests).
+std::vector<std::string> TreeLines();
+std::string StatsLine();
+
+// ---- Session (session.cpp) -------------------------------------------------------
+
+// The screen and driver the core runs on.
+int ScreenWidth();
+int ScreenHeight();
+host::Driver* Driver();
+
+}  // namespace user

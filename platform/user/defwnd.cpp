@@ -1,0 +1,191 @@
+// DefWindowProc: the platform's default handling of a window's messages.
+#include <algorithm>
+#include <cstring>
+
+#include "core.h"
+
+namespace user {
+namespace {
+
+HWND TopLevelHandle(HWND window) {
+    Window* top = TopLevelOf(Find(window));
+    return top ? top->handle : 0;
+}
+
+// The class brush, or a brush of the system colour that COLOR_xxx + 1 names.
+void EraseWithClassBrush(Window& w, HDC dc) {
+    HBRUSH brush = w.cls ? w.cls->background : 0;
+    if (!brush) return;
+    RECT r;
+    GetClipBox(dc, &r);
+    if (brush <= COLOR_BTNHIGHLIGHT + 1) {
+        HBRUSH solid = CreateSolidBrush(GetSysColor(brush - 1));
+        FillRect(dc, &r, solid);
+        DeleteObject(solid);
+    } else {
+        FillRect(dc, &r, brush);
+    }
+}
+
+// The next or previous top-level window that can be active.
+void ActivateNeighbour(HWND window, bool previous) {
+    Window* d = Desktop();
+    if (!d) return;
+    std::vector<HWND> candidates;
+    for (HWND t : d->children) {
+        Window* w = Find(t);
+        if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) candidates.push_back(t);
+    }
+    if (candidates.size() < 2) return;
+    HWND top = TopLevelHandle(window);
+    auto it = std::find(candidates.begin(), candidates.end(), top);
+    if (it == candidates.end()) return;
+    HWND next = previous ? candidates.back() : (it + 1 == candidates.end() ? candidates.front() : *(it + 1));
+    if (next != top) SetActiveWindow(next);
+}
+
+LRESULT SysCommand(HWND window, WPARAM wParam, LPARAM lParam) {
+    switch (wParam & 0xFFF0) {
+    case SC_CLOSE: SendMessage(window, WM_CLOSE, 0, 0); return 0;
+    case SC_NEXTWINDOW: ActivateNeighbour(window, false); return 0;
+    case SC_PREVWINDOW: ActivateNeighbour(window, true); return 0;
+    case SC_KEYMENU:
+        // Alt+Space opens the system menu; there are no menu bars to open.
+        if (LOWORD(lParam) == ' ')
+            if (Window* w = Find(window); w && (w->style & WS_SYSMENU)) TrackSystemMenu(window);
+        return 0;
+    case SC_MOUSEMENU:
+        if (Window* w = Find(window); w && (w->style & WS_SYSMENU)) TrackSystemMenu(window);
+        return 0;
+    // No task list, no hot keys, no moving or sizing loop: nothing happens.
+    default: return 0;
+    }
+}
+
+// Windows 3.1's colours for a control: window text on the window colour,
+// which in the default scheme is white.
+HBRUSH DefaultControlColour(HDC dc) {
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return HBRUSH(GetStockObject(WHITE_BRUSH));
+}
+
+}  // namespace
+}  // namespace user
+
+using user::Find;
+using user::Window;
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = Find(window);
+    if (!w) return 0;
+    switch (message) {
+    case WM_NCCREATE: {
+        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+        return TRUE;
+    }
+    case WM_NCCALCSIZE: {
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        if (r) *r = user::ClientFromWindow(*w, *r);
+        return 0;
+    }
+    case WM_NCPAINT: user::PaintNonClient(*w); return 0;
+    case WM_NCACTIVATE:
+        w->ncActive = wParam != 0;
+        w->ncDirty = false;
+        user::PaintNonClient(*w);
+        return TRUE;
+    case WM_NCHITTEST: return user::HitTest(*w, MAKEPOINT(lParam));
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(window, &ps);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        if (!w->cls || !w->cls->background) return 0;
+        user::EraseWithClassBrush(*w, HDC(wParam));
+        return 1;
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_SETTEXT: {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        w->text = text ? text : "";
+        if (user::IsVisibleOnScreen(*w) && user::FrameOf(w->style, w->exStyle, false).caption) user::PaintNonClient(*w);
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        char* buffer = reinterpret_cast<char*>(lParam);
+        if (!buffer || wParam == 0) return 0;
+        size_t n = std::min(w->text.size(), size_t(wParam) - 1);
+        std::memcpy(buffer, w->text.data(), n);
+        buffer[n] = 0;
+        return LRESULT(n);
+    }
+    case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) SetFocus(window);
+        return 0;
+    case WM_MOUSEACTIVATE:
+        if (!user::IsTopLevel(*w)) {
+            LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+            if (r) return r;
+        }
+        return MA_ACTIVATE;
+    case WM_SETCURSOR: {
+        if (!user::IsTopLevel(*w))
+            if (SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+        int hit = int(SHORT(LOWORD(lParam)));
+        if (hit == HTERROR) {
+            UINT m = HIWORD(lParam);
+            if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN) MessageBeep(0);
+            return FALSE;
+        }
+        if (hit == HTCLIENT) {
+            if (w->cls && w->cls->cursor) {
+                SetCursor(w->cls->cursor);
+                return TRUE;
+            }
+            return FALSE;
+        }
+        SetCursor(LoadCursor(0, IDC_ARROW));
+        return FALSE;
+    }
+    case WM_SYSCOMMAND: return user::SysCommand(window, wParam, lParam);
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the top-level window as its system menu would.
+        if (wParam == VK_F4 && (DWORD(lParam) & (1u << 29)))
+            if (HWND top = user::TopLevelHandle(window)) SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_SYSCHAR:
+        if (wParam == ' ' && (DWORD(lParam) & (1u << 29)))
+            if (HWND top = user::TopLevelHandle(window)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTSYSMENU) SendMessage(window, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
+        return 0;
+    case WM_NCLBUTTONDBLCLK:
+        // A double click on the system-menu box closes the window.
+        if (wParam == HTSYSMENU) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        return 0;
+    case WM_WINDOWPOSCHANGED: {
+        auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (!pos) return 0;
+        Window* p = Find(w->parent);
+        int ox = p && !p->desktop ? p->client.left : 0, oy = p && !p->desktop ? p->client.top : 0;
+        if (!(pos->flags & SWP_NOSIZE))
+            SendMessage(window, WM_SIZE, 0,
+                        MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+        if (!(w = Find(window))) return 0;
+        if (!(pos->flags & SWP_NOMOVE)) SendMessage(window, WM_MOVE, 0, MAKELPARAM(w->client.left - ox, w->client.top - oy));
+        return 0;
+    }
+    case WM_CANCELMODE:
+        if (GetCapture() == window) ReleaseCapture();
+        return 0;
+    case WM_CTLCOLOR: return LRESULT(user::DefaultControlColour(HDC(wParam)));
+    case WM_QUERYENDSESSION: return TRUE;
+    case WM_QUERYDRAGICON: return w->cls ? LRESULT(w->cls->icon) : 0;
+    default: return 0;
+    }
+}

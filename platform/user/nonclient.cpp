@@ -1,0 +1,146 @@
+// The non-client area in the Windows 3.1 look: borders, the modal frame, the
+// caption bar with its system-menu box; and hit testing on it.
+#include "core.h"
+
+namespace user {
+namespace {
+
+constexpr int kCaption = 20;    // SM_CYCAPTION: the bar and the line below it, with one border
+constexpr int kBorder = 1;      // SM_CXBORDER
+constexpr int kDlgFrame = 4;    // SM_CXDLGFRAME
+constexpr int kThickFrame = 4;  // SM_CXFRAME
+constexpr int kSysBox = 18;     // SM_CXSIZE
+
+bool IsDialogClass(const Window& w) { return w.cls && w.cls->name == "#32770"; }
+
+void Fill(HDC dc, int left, int top, int right, int bottom, int colourIndex) {
+    if (left >= right || top >= bottom) return;
+    HBRUSH brush = CreateSolidBrush(GetSysColor(colourIndex));
+    RECT r{left, top, right, bottom};
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+// A frame of `width` pixels along the inside of the rectangle.
+void FrameBand(HDC dc, const RECT& r, int width, int colourIndex) {
+    Fill(dc, r.left, r.top, r.right, r.top + width, colourIndex);
+    Fill(dc, r.left, r.bottom - width, r.right, r.bottom, colourIndex);
+    Fill(dc, r.left, r.top + width, r.left + width, r.bottom - width, colourIndex);
+    Fill(dc, r.right - width, r.top + width, r.right, r.bottom - width, colourIndex);
+}
+
+// The system-menu box: a grey square with a white bar and its shadow.
+void PaintSysMenuBox(HDC dc, int left, int top, int height) {
+    Fill(dc, left, top, left + kSysBox, top + height, COLOR_BTNFACE);
+    int barTop = top + (height - 3) / 2;
+    int barLeft = left + 3;
+    Fill(dc, barLeft + 1, barTop + 1, barLeft + 13, barTop + 4, COLOR_BTNSHADOW);
+    Fill(dc, barLeft, barTop, barLeft + 12, barTop + 3, COLOR_BTNHIGHLIGHT);
+    // The line that parts the box from the title.
+    Fill(dc, left + kSysBox, top, left + kSysBox + 1, top + height, COLOR_WINDOWFRAME);
+}
+
+}  // namespace
+
+Frame FrameOf(DWORD style, DWORD exStyle, bool dialogClass) {
+    Frame f;
+    if (style & WS_CHILD) {
+        if (style & WS_BORDER) f.left = f.top = f.right = f.bottom = kBorder, f.frameWidth = kBorder;
+        return f;
+    }
+    bool caption = (style & WS_CAPTION) == WS_CAPTION;
+    f.modal = (exStyle & WS_EX_DLGMODALFRAME) || (dialogClass && (style & DS_MODALFRAME)) ||
+              (style & WS_CAPTION) == WS_DLGFRAME;
+    if (f.modal) f.frameWidth = kDlgFrame;
+    else if (style & WS_THICKFRAME) f.frameWidth = kThickFrame;
+    else if (style & WS_BORDER) f.frameWidth = kBorder;
+    f.left = f.top = f.right = f.bottom = f.frameWidth;
+    if (caption) {
+        f.caption = true;
+        f.sysMenu = (style & WS_SYSMENU) != 0;
+        f.captionHeight = kCaption - 2 * kBorder;  // the bar itself
+        f.top += kCaption - kBorder;               // the bar and the line below it
+    }
+    return f;
+}
+
+RECT ClientFromWindow(const Window& w, const RECT& r) {
+    Frame f = FrameOf(w.style, w.exStyle, IsDialogClass(w));
+    RECT c{r.left + f.left, r.top + f.top, r.right - f.right, r.bottom - f.bottom};
+    if (c.right < c.left) c.right = c.left;
+    if (c.bottom < c.top) c.bottom = c.top;
+    return c;
+}
+
+void PaintNonClient(Window& w) {
+    Frame f = FrameOf(w.style, w.exStyle, IsDialogClass(w));
+    if (!f.frameWidth && !f.caption) return;
+    HWND handle = w.handle;
+    HDC dc = GetWindowDC(handle);
+    if (!dc) return;
+    Window* p = Find(handle);
+    if (!p) {
+        ReleaseDC(handle, dc);
+        return;
+    }
+    bool active = p->ncActive;
+    RECT all{0, 0, p->window.right - p->window.left, p->window.bottom - p->window.top};
+    if (f.modal) {
+        // A black line, the frame in the caption's colour, a black line.
+        FrameBand(dc, all, 1, COLOR_WINDOWFRAME);
+        RECT mid{1, 1, all.right - 1, all.bottom - 1};
+        FrameBand(dc, mid, f.frameWidth - 2, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        RECT inner{f.frameWidth - 1, f.frameWidth - 1, all.right - f.frameWidth + 1, all.bottom - f.frameWidth + 1};
+        FrameBand(dc, inner, 1, COLOR_WINDOWFRAME);
+    } else if (f.frameWidth == kThickFrame) {
+        FrameBand(dc, all, 1, COLOR_WINDOWFRAME);
+        RECT mid{1, 1, all.right - 1, all.bottom - 1};
+        FrameBand(dc, mid, f.frameWidth - 2, active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
+        RECT inner{f.frameWidth - 1, f.frameWidth - 1, all.right - f.frameWidth + 1, all.bottom - f.frameWidth + 1};
+        FrameBand(dc, inner, 1, COLOR_WINDOWFRAME);
+    } else if (f.frameWidth) {
+        FrameBand(dc, all, f.frameWidth, COLOR_WINDOWFRAME);
+    }
+    if (f.caption) {
+        // Inside the frame: the bar, then a black line below it.
+        int inset = f.modal || f.frameWidth == kThickFrame ? f.frameWidth : f.frameWidth;
+        int left = inset, right = all.right - inset, top = inset;
+        int barTop = (f.modal || f.frameWidth == kThickFrame) ? top : top;
+        int height = f.captionHeight;
+        Fill(dc, left, barTop, right, barTop + height, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        Fill(dc, left, barTop + height, right, barTop + height + 1, COLOR_WINDOWFRAME);
+        int textLeft = left;
+        if (f.sysMenu) {
+            PaintSysMenuBox(dc, left, barTop, height);
+            textLeft = left + kSysBox + 1;
+        }
+        if (!p->text.empty()) {
+            HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+            RECT text{textLeft, barTop, right, barTop + height};
+            DrawText(dc, p->text.c_str(), int(p->text.size()), &text,
+                     DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            SelectObject(dc, oldFont);
+        }
+    }
+    ReleaseDC(handle, dc);
+}
+
+int HitTest(Window& w, POINT s) {
+    if (!PtInRect(&w.window, s)) return HTNOWHERE;
+    if (PtInRect(&w.client, s)) return HTCLIENT;
+    Frame f = FrameOf(w.style, w.exStyle, IsDialogClass(w));
+    if (f.caption) {
+        int left = w.window.left + f.frameWidth, top = w.window.top + f.frameWidth;
+        RECT bar{left, top, w.window.right - f.frameWidth, top + f.captionHeight};
+        if (PtInRect(&bar, s)) {
+            RECT box{left, top, left + kSysBox, bar.bottom};
+            if (f.sysMenu && PtInRect(&box, s)) return HTSYSMENU;
+            return HTCAPTION;
+        }
+    }
+    return HTBORDER;
+}
+
+}  // namespace user

@@ -1,0 +1,89 @@
+// The core on a host: the screen, the desktop window beneath all others, the
+// system's window classes.
+#include "core.h"
+#include "platform/gdi/display.h"
+
+namespace user {
+
+void ResetFocus();
+
+namespace {
+
+struct Session {
+    host::Driver* driver = nullptr;
+    int width = 640;
+    int height = 480;
+    bool systemClassesRegistered = false;
+};
+
+Session& State() {
+    static Session session;
+    return session;
+}
+
+constexpr char kDesktopClass[] = "#32769";
+
+LRESULT CALLBACK DesktopProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+WindowClass* DesktopClass() {
+    if (WindowClass* c = FindClass(kDesktopClass, 0)) return c;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DesktopProc;
+    wc.hbrBackground = HBRUSH(COLOR_BACKGROUND + 1);
+    wc.lpszClassName = kDesktopClass;
+    RegisterClass(&wc);
+    return FindClass(kDesktopClass, 0);
+}
+
+}  // namespace
+
+int ScreenWidth() { return State().width; }
+int ScreenHeight() { return State().height; }
+host::Driver* Driver() { return State().driver; }
+
+void StartSession(host::Driver* driver) {
+    Session& s = State();
+    s.driver = driver;
+    host::SetCurrent(driver);
+    s.width = driver ? driver->Width() : 640;
+    s.height = driver ? driver->Height() : 480;
+    if (driver) {
+        gdi::Surface screen;
+        screen.pixels = driver->Pixels();
+        screen.width = driver->Width();
+        screen.height = driver->Height();
+        screen.pitch = driver->Pitch();
+        gdi::AttachScreen(screen);
+    }
+    ResetInput();
+    if (driver) {
+        int x = s.width / 2, y = s.height / 2;
+        driver->InitialPointer(x, y);
+        SetCursorPosition(x, y, false);
+    }
+    HWND desktop = CreateDesktopWindow(DesktopClass(), s.width, s.height);
+    if (!s.systemClassesRegistered) {
+        s.systemClassesRegistered = true;
+        RegisterSystemClasses();
+    }
+    // The desktop shows at once, so the screen is never undefined.
+    if (Window* d = Find(desktop)) InvalidateWindowTree(*d, false);
+    UpdateWindow(desktop);
+}
+
+void EndSession() {
+    DestroyAllWindows();
+    ReleaseAllDCs();
+    ResetTimers();
+    ResetHooks();
+    ResetQueue();
+    ResetFocus();
+    ResetInput();
+    gdi::AttachScreen(gdi::Surface{});
+    host::SetCurrent(nullptr);
+    State().driver = nullptr;
+}
+
+}  // namespace user
