@@ -139,6 +139,15 @@ bool ReplaceProfileFile(const std::string& path, const std::string& text) {
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty() || !MakeDirectories(dir)) return false;
 
+    // A read-only file stays as it is, as the read-only attribute kept it on
+    // the platform.  The rename below would replace it anyway (and root may
+    // write anything), so ask first: no write permission bit at all, or none
+    // for us, means read-only.
+    struct stat existing;
+    if (stat(target.c_str(), &existing) == 0 &&
+        ((existing.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0))
+        return false;
+
     std::string temp = dir + "/." + base + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return false;

@@ -1,0 +1,153 @@
+// control.ini shared under load: while we write our option again and again,
+// another process replaces the whole file in a loop with versions of its
+// own, and a third reads it in a loop.  Every file the reader sees must be
+// whole: one of the other program's versions, with or without our write,
+// never a mix and never cut short.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sandbox.h"
+
+namespace {
+
+constexpr int Versions = 4;
+constexpr int OurWrites = 1500;
+
+// Version i of the other program's file with our option set to `value`;
+// large, so that a torn or short file would be likely to show.
+std::string Version(int i, char value) {
+    std::string text = "[windows]\r\nversion=" + std::to_string(i) + "\r\n\r\n";
+    text += "[ScreenSaver.Demonstration]\r\nSekundenzeiger=";
+    text += value;
+    text += "\r\n\r\n[Other]\r\n";
+    for (int line = 0; line < 2000; ++line)
+        text += "key" + std::to_string(line) + "=" + std::string(20, char('a' + i)) + "\r\n";
+    return text;
+}
+
+std::string ReadWhole(const std::string& path, bool& opened) {
+    std::string text;
+    int fd = open(path.c_str(), O_RDONLY);
+    opened = fd >= 0;
+    if (fd < 0) return text;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+    close(fd);
+    return text;
+}
+
+volatile sig_atomic_t Stop = 0;
+void OnTerm(int) { Stop = 1; }
+
+// Runs `loop` in a child process until it is told to stop; the child's exit
+// status is its verdict, the count it writes to the pipe how much it did.
+struct Child {
+    pid_t pid = -1;
+    int pipe = -1;
+};
+
+template <class Loop>
+Child Start(Loop loop) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        signal(SIGTERM, OnTerm);
+        long count = 0;
+        bool ok = loop(count);
+        (void)!write(fds[1], &count, sizeof count);
+        _exit(ok ? 0 : 1);
+    }
+    close(fds[1]);
+    return {pid, fds[0]};
+}
+
+// Stops the child; its status and count.
+bool Finish(const Child& child, long& count) {
+    kill(child.pid, SIGTERM);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    count = 0;
+    (void)!read(child.pipe, &count, sizeof count);
+    close(child.pipe);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+using SharedFile = Sandbox;
+
+TEST_F(SharedFile, EveryFileSeenIsWholeWhileAnotherProgramRewritesIt) {
+    std::set<std::string> whole;
+    for (int i = 0; i < Versions; ++i)
+        for (char value : {'0', '1'}) whole.insert(Version(i, value));
+    const std::string path = Path("control.ini");
+    WriteRaw("control.ini", Version(0, '0'));
+
+    // The other program replaces the file as a careful program does: a
+    // complete new file renamed over the old one.
+    Child rewriter = Start([&](long& count) {
+        std::string temp = Path("other.tmp");
+        for (int i = 0; !Stop; ++i, ++count) {
+            int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            std::string text = Version(i % Versions, i % 3 == 0 ? '1' : '0');
+            if (fd < 0 || write(fd, text.data(), text.size()) != ssize_t(text.size())) return false;
+            close(fd);
+            if (rename(temp.c_str(), path.c_str()) != 0) return false;
+        }
+        return true;
+    });
+    Child observer = Start([&](long& count) {
+        for (; !Stop; ++count) {
+            bool opened;
+            std::string seen = ReadWhole(path, opened);
+            if (!opened || !whole.count(seen)) {
+                // Kept for whoever looks into the failure.
+                int fd = open(Path("torn.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                (void)!write(fd, seen.data(), seen.size());
+                close(fd);
+                return false;
+            }
+        }
+        return true;
+    });
+    ASSERT_GT(rewriter.pid, 0);
+    ASSERT_GT(observer.pid, 0);
+
+    int failed = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < OurWrites; ++i)
+        failed += !WritePrivateProfileString("ScreenSaver.Demonstration", "Sekundenzeiger", i % 2 ? "1" : "0",
+                                             "control.ini");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    long rewrites = 0, seen = 0;
+    bool rewriterOk = Finish(rewriter, rewrites);
+    bool observerOk = Finish(observer, seen);
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(rewriterOk);
+    EXPECT_TRUE(observerOk) << "a torn or short file was seen; it is in " << Path("torn.bin");
+    EXPECT_GT(rewrites, 0);
+    EXPECT_GT(seen, 0);
+    bool opened;
+    EXPECT_EQ(whole.count(ReadWhole(path, opened)), 1u) << "the last file is not whole";
+
+    RecordProperty("ourWrites", OurWrites);
+    RecordProperty("otherRewrites", int(rewrites));
+    RecordProperty("filesSeen", int(seen));
+    RecordProperty("torn", observerOk ? 0 : 1);
+    std::printf("%d writes in %.2f s while the other program rewrote the file %ld times; %ld files seen, all whole\n",
+                OurWrites, seconds, rewrites, seen);
+}
+
+}  // namespace
