@@ -1,0 +1,164 @@
+// The host contract seen from outside: settings and script checking, exit
+// statuses, tree and stats output, snapshots, the previous-instance lock.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/e2e.h"
+
+namespace {
+
+int LineCount(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+TEST(HostSettings, BadValuesEndWithStatus2AndOneLineNamingTheVariable) {
+    struct Case {
+        const char* variable;
+        const char* value;
+    } cases[] = {
+        {"UHR_SCREEN", "0x0"},     {"UHR_SCREEN", "abc"},      {"UHR_SCREEN", "16385x100"},
+        {"UHR_SCREEN", "640x"},    {"UHR_SCREEN", "-1x480"},   {"UHR_CLOCK", "25:00:00"},
+        {"UHR_CLOCK", "12:60:00"}, {"UHR_CLOCK", "1:2:3"},     {"UHR_HOST", "x11"},
+        {"UHR_SCRIPT", "/nonexistent/script"},
+    };
+    for (const Case& c : cases) {
+        e2e::Options o;
+        o.args = {"/s"};
+        o.script = "wait 10\n";
+        o.env = {{c.variable, c.value}};
+        e2e::Result r = e2e::Run(o);
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(LineCount(r.err), 1) << r.err;
+        EXPECT_EQ(r.err.rfind(c.variable, 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(HostScript, ErrorsNameTheirLineBeforeTheProgramStarts) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"wait 10\nfly away\n", "script line 2: unknown command \"fly\""},
+        {"# comment\n\nwait soon\n", "script line 3: bad milliseconds \"soon\""},
+        {"wait -5\n", "script line 1: bad milliseconds \"-5\""},
+        {"move 10\n", "script line 1: expected move X Y"},
+        {"press thumb\n", "script line 1: unknown button \"thumb\" (expected left, right or middle)"},
+        {"key hyper\n", "script line 1: unknown key \"hyper\""},
+        {"key meta+a\n", "script line 1: unknown modifier \"meta\" in \"meta+a\" (expected shift, ctrl or alt)"},
+        {"tree now\n", "script line 1: expected no argument"},
+        {"snapshot\n", "script line 1: expected snapshot FILE"},
+        {"click-id\n", "script line 1: expected click-id ID"},
+        // The whole script is checked first: nothing of line 1 runs.
+        {"snapshot first.png\nwait 10\nkey\n", "script line 3: expected a key name"},
+    };
+    for (const Case& c : cases) {
+        e2e::Options o;
+        o.args = {"/s"};
+        o.script = c.script;
+        e2e::Result r = e2e::Run(o);
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, std::string(c.message) + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(r.Image("first.png").Valid());
+    }
+}
+
+TEST(HostScript, EndingWhileTheProgramRunsGivesStatus3) {
+    for (const char* script : {"wait 200\n", "wait 200\nend\nkey a\n", ""}) {
+        e2e::Options o;
+        o.args = {"/s"};
+        o.script = script;
+        e2e::Result r = e2e::Run(o);
+        EXPECT_EQ(r.status, 3) << script;
+    }
+}
+
+TEST(HostScript, ClickIdWithoutSuchControlGivesStatus2) {
+    e2e::Options o;
+    o.args = {"/s"};
+    o.script = "wait 100\nclick-id 4711\nwait 100\n";
+    e2e::Result r = e2e::Run(o);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "script line 2: no control with id 4711 in the active window\n");
+}
+
+TEST(HostScript, TreeAndStatsDescribeTheSaverWindow) {
+    e2e::Options o;
+    o.args = {"/s"};
+    o.screen = "800x600";
+    o.script = "wait 120\ntree\nstats\n";
+    e2e::Result r = e2e::Run(o);
+    EXPECT_EQ(r.status, 3);
+    ASSERT_EQ(r.trees.size(), 1u) << r.out;
+    ASSERT_EQ(r.trees[0].size(), 1u);
+    const e2e::TreeRecord& w = r.trees[0][0];
+    EXPECT_EQ(w.cls, "WindowsScreenSaverClass");
+    EXPECT_EQ(w.parent, 0);
+    EXPECT_EQ(w.owner, 0);
+    EXPECT_EQ(w.style, 0x90000000u);
+    EXPECT_EQ(w.rect[2], 800);
+    EXPECT_EQ(w.rect[3], 600);
+    EXPECT_TRUE(w.visible && w.enabled && w.active && w.focus);
+    ASSERT_EQ(r.stats.size(), 1u);
+    EXPECT_EQ(r.stats[0].window, 1);
+    EXPECT_EQ(r.stats[0].timer, 2);
+    EXPECT_EQ(r.stats[0].hook, 1);
+    EXPECT_EQ(r.stats[0].line.rfind("{\"gdi\":{\"bitmap\":", 0), 0u);
+}
+
+TEST(HostScript, SnapshotsAreTheScreenAndTheSameOnEveryRun) {
+    e2e::Options o;
+    o.args = {"/s"};
+    o.screen = "321x203";
+    o.script = "wait 1050\nsnapshot shot.png\n";
+    e2e::Result a = e2e::Run(o);
+    e2e::Result b = e2e::Run(o);
+    e2e::Image ia = a.Image("shot.png"), ib = b.Image("shot.png");
+    ASSERT_TRUE(ia.Valid());
+    EXPECT_EQ(ia.width, 321);
+    EXPECT_EQ(ia.height, 203);
+    EXPECT_EQ(ia.pixels, ib.pixels);
+    // The gradient's first band is black, its last painted band deep blue.
+    EXPECT_EQ(ia.At(0, 0), 0x000000u);
+    EXPECT_EQ(ia.At(0, 199) & 0xFFFF00u, 0u);
+}
+
+TEST(HostScript, AKeyEndsTheSaverWithTheProgramsStatus) {
+    e2e::Options o;
+    o.args = {"/s"};
+    o.script = "wait 100\nkey a\nwait 100\ntree\n";
+    e2e::Result r = e2e::Run(o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.trees.empty());  // the rest of the script did not run
+}
+
+TEST(HostStartUp, APreviousCopyWithTheSameWindowsDirectoryIsSeen) {
+    e2e::TempDir dir;
+    std::string lock = dir.path + "/uhr.lck";
+    int fd = open(lock.c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    e2e::Options o;
+    o.args = {"/s"};
+    o.windir = dir.path;
+    o.script = "wait 100\ntree\n";
+    e2e::Result r = e2e::Run(o);
+    // The saver does not start a second time: no window, status 0 at once.
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.trees.empty());
+    close(fd);
+    // Without the lock held the saver runs.
+    e2e::Result alone = e2e::Run(o);
+    EXPECT_EQ(alone.status, 3);
+    ASSERT_EQ(alone.trees.size(), 1u);
+}
+
+}  // namespace
