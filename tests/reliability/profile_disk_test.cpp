@@ -36,6 +36,7 @@ TEST_F(ReadOnly, DirectoryOnAReadOnlyFileSystem) {
     EXPECT_EQ(ReadRaw("control.ini"), Shared);
     EXPECT_EQ(FileCount(), 1);
     ExpectReadsStillWork();
+    RecordProperty("refusedWrites", 3);
 }
 
 TEST_F(ReadOnly, FileOnAReadOnlyBindMount) {
@@ -45,6 +46,7 @@ TEST_F(ReadOnly, FileOnAReadOnlyBindMount) {
     EXPECT_EQ(ReadRaw("control.ini"), Shared);
     EXPECT_EQ(FileCount(), 1) << "the temporary file was left behind";
     ExpectReadsStillWork();
+    RecordProperty("refusedWrites", 1);
 }
 
 // A file without write permission is read-only, as the read-only attribute
@@ -56,6 +58,7 @@ TEST_F(ReadOnly, FileWithoutWritePermission) {
     EXPECT_EQ(ReadRaw("control.ini"), Shared);
     EXPECT_EQ(FileCount(), 1);
     ExpectReadsStillWork();
+    RecordProperty("refusedWrites", 1);
     chmod(Path("control.ini").c_str(), 0644);
     EXPECT_TRUE(WritePrivateProfileString("ScreenSaver.Demonstration", "Sekundenzeiger", "1", "control.ini"));
 }
@@ -99,6 +102,7 @@ TEST_F(FullDisk, OldFileIntactAndWriteRefused) {
     std::filesystem::remove(Path("filler"));
     EXPECT_TRUE(WritePrivateProfileString("ScreenSaver.Demonstration", "Sekundenzeiger", "1", "control.ini"));
     EXPECT_EQ(GetPrivateProfileInt("ScreenSaver.Demonstration", "Sekundenzeiger", 0, "control.ini"), 1u);
+    RecordProperty("refusedWrites", 4);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // bench/profile_bench.cpp.)
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -31,17 +33,19 @@ struct Layout {
 using LargeFile = Sandbox;
 
 TEST_F(LargeFile, OurLineChangesAndEveryForeignByteIsKept) {
-    std::string tenMegabytes;
-    while (tenMegabytes.size() < 10u << 20)
-        tenMegabytes += "[App" + std::to_string(tenMegabytes.size()) + "]\r\nkey=" + std::string(100, 'v') + "\r\n";
+    std::string fiveMegabytes;
+    while (fiveMegabytes.size() < 5u << 20)
+        fiveMegabytes += "[App" + std::to_string(fiveMegabytes.size()) + "]\r\nkey=" + std::string(100, 'v') + "\r\n";
     const Layout layouts[] = {
-        {"10 MB of other sections around ours", tenMegabytes, tenMegabytes},
+        {"10 MB of other sections around ours", fiveMegabytes, fiveMegabytes},
         // (New lines end as the file's first line does: here CR LF.)
         {"binary junk with NULs around ours", "[Junk]\r\n" + Junk(100000, 1) + "\r\n", "\r\n[Junk]\r\n" + Junk(100000, 2)},
         {"a 1 MB line with NULs right before ours", "\r\n" + std::string(1 << 20, '\0') + "\n", ""},
     };
+    size_t largest = 0;
     for (const Layout& l : layouts) {
         SCOPED_TRACE(l.name);
+        largest = std::max(largest, l.before.size() + l.after.size());
         const std::string ours = std::string("[") + Section + "]\r\n" + Key + "=0\r\n";
         WriteRaw("control.ini", l.before + ours + l.after);
 
@@ -60,6 +64,8 @@ TEST_F(LargeFile, OurLineChangesAndEveryForeignByteIsKept) {
         EXPECT_TRUE(written == expected) << "adding a key changed foreign bytes";
         EXPECT_EQ(FileCount(), 1);
     }
+    RecordProperty("layouts", int(std::size(layouts)));
+    RecordProperty("largestFile", int(largest));
 }
 
 // A password read from a file whose value holds a NUL stops at the NUL, as

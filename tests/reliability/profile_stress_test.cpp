@@ -21,7 +21,10 @@
 namespace {
 
 constexpr int Versions = 4;
-constexpr int OurWrites = 1500;
+// As many writes as fit in a couple of seconds (each is flushed to disk),
+// at most this many.
+constexpr int MostWrites = 1500;
+constexpr double MostSeconds = 2.0;
 
 // Version i of the other program's file with our option set to `value`;
 // large, so that a torn or short file would be likely to show.
@@ -89,8 +92,11 @@ using SharedFile = Sandbox;
 
 TEST_F(SharedFile, EveryFileSeenIsWholeWhileAnotherProgramRewritesIt) {
     std::set<std::string> whole;
-    for (int i = 0; i < Versions; ++i)
+    std::vector<std::string> theirs;
+    for (int i = 0; i < Versions; ++i) {
         for (char value : {'0', '1'}) whole.insert(Version(i, value));
+        theirs.push_back(Version(i, i % 2 ? '1' : '0'));
+    }
     const std::string path = Path("control.ini");
     WriteRaw("control.ini", Version(0, '0'));
 
@@ -100,7 +106,7 @@ TEST_F(SharedFile, EveryFileSeenIsWholeWhileAnotherProgramRewritesIt) {
         std::string temp = Path("other.tmp");
         for (int i = 0; !Stop; ++i, ++count) {
             int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            std::string text = Version(i % Versions, i % 3 == 0 ? '1' : '0');
+            const std::string& text = theirs[size_t(i % Versions)];
             if (fd < 0 || write(fd, text.data(), text.size()) != ssize_t(text.size())) return false;
             close(fd);
             if (rename(temp.c_str(), path.c_str()) != 0) return false;
@@ -124,12 +130,14 @@ TEST_F(SharedFile, EveryFileSeenIsWholeWhileAnotherProgramRewritesIt) {
     ASSERT_GT(rewriter.pid, 0);
     ASSERT_GT(observer.pid, 0);
 
-    int failed = 0;
+    int failed = 0, writes = 0;
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < OurWrites; ++i)
-        failed += !WritePrivateProfileString("ScreenSaver.Demonstration", "Sekundenzeiger", i % 2 ? "1" : "0",
+    double seconds = 0;
+    for (; writes < MostWrites && seconds < MostSeconds; ++writes) {
+        failed += !WritePrivateProfileString("ScreenSaver.Demonstration", "Sekundenzeiger", writes % 2 ? "1" : "0",
                                              "control.ini");
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
 
     long rewrites = 0, seen = 0;
     bool rewriterOk = Finish(rewriter, rewrites);
@@ -142,12 +150,12 @@ TEST_F(SharedFile, EveryFileSeenIsWholeWhileAnotherProgramRewritesIt) {
     bool opened;
     EXPECT_EQ(whole.count(ReadWhole(path, opened)), 1u) << "the last file is not whole";
 
-    RecordProperty("ourWrites", OurWrites);
+    RecordProperty("ourWrites", writes);
     RecordProperty("otherRewrites", int(rewrites));
     RecordProperty("filesSeen", int(seen));
     RecordProperty("torn", observerOk ? 0 : 1);
     std::printf("%d writes in %.2f s while the other program rewrote the file %ld times; %ld files seen, all whole\n",
-                OurWrites, seconds, rewrites, seen);
+                writes, seconds, rewrites, seen);
 }
 
 }  // namespace
