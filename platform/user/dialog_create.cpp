@@ -8,7 +8,6 @@ namespace dlg {
 namespace {
 
 WindowTable<DialogState> g_dialogs;
-std::vector<DLGPROC> g_procs;   // cookie - 1 indexes this
 
 // 8 points at the screen's 96 dots an inch, rounded as the platform does.
 HFONT CreateDialogFont(int pointSize, const std::string& faceName) {
@@ -90,19 +89,6 @@ HFONT DialogFont(HWND dialog) {
     return state ? state->font : 0;
 }
 
-LONG CookieOfProc(DLGPROC proc) {
-    if (!proc) return 0;
-    for (size_t i = 0; i < g_procs.size(); ++i)
-        if (g_procs[i] == proc) return (LONG)(i + 1);
-    g_procs.push_back(proc);
-    return (LONG)g_procs.size();
-}
-
-DLGPROC ProcOfCookie(LONG cookie) {
-    if (cookie <= 0 || (size_t)cookie > g_procs.size()) return nullptr;
-    return g_procs[cookie - 1];
-}
-
 HWND TopLevelOf(HWND window) {
     while (window && (GetWindowLong(window, GWL_STYLE) & WS_CHILD)) {
         HWND parent = GetParent(window);
@@ -144,11 +130,11 @@ HWND CreateIndirect(const kernel::DialogTemplate& tmpl, HINSTANCE instance, HWND
         return 0;
     }
     DialogState& state = g_dialogs.Create(dialog);
-    state.proc = proc;
     state.font = font;
     state.ownsFont = ownsFont;
     state.units = units;
-    SetWindowLong(dialog, DWL_DLGPROC, CookieOfProc(proc));
+    // The procedure's full address goes beside the extra bytes.
+    user::SetWindowPointer(dialog, DWL_DLGPROC, (intptr_t)proc);
     PlaceAroundClient(dialog, client);
 
     SendMessage(dialog, WM_SETFONT, font, FALSE);

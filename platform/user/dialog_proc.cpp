@@ -139,8 +139,7 @@ HWND DialogOf(HWND control) {
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     dlg::DialogState* state = dlg::FindDialogState(dialog);
     if (state) {
-        DLGPROC proc = dlg::ProcOfCookie(GetWindowLong(dialog, DWL_DLGPROC));
-        if (!proc) proc = state->proc;
+        DLGPROC proc = (DLGPROC)user::GetWindowPointer(dialog, DWL_DLGPROC);
         if (proc) {
             SetWindowLong(dialog, DWL_MSGRESULT, 0);
             BOOL handled = proc(dialog, message, wParam, lParam);

@@ -55,7 +55,6 @@ inline constexpr int  kDialogExtraBytes = 30;   // DLGWINDOWEXTRA on the platfor
 
 // What the dialog manager keeps of each dialog besides its extra bytes.
 struct DialogState {
-    DLGPROC   proc = nullptr;
     HFONT     font = 0;          // the font its controls were given
     bool      ownsFont = false;  // made from the template, deleted with the dialog
     BaseUnits units;
@@ -70,11 +69,6 @@ void         EraseDialogState(HWND dialog);   // deletes the font it made
 // Gives the focus back to the control that last had it, else to the first
 // control with a tab stop.
 void RestoreDialogFocus(HWND dialog);
-
-// The dialog procedure as DWL_DLGPROC holds it: a 32-bit cookie, since a
-// procedure's address does not fit into the extra bytes here.
-LONG    CookieOfProc(DLGPROC proc);
-DLGPROC ProcOfCookie(LONG cookie);
 
 // Creates a dialog from a template: the window, its font, its controls, and
 // WM_INITDIALOG.  Hidden unless the template is visible and `showIfVisible`.
