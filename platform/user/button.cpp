@@ -63,7 +63,8 @@ void TextColour(HDC dc, HWND window, int normal) {
     SetTextColor(dc, GetSysColor(IsWindowEnabled(window) ? normal : COLOR_GRAYTEXT));
 }
 
-// The focus rectangle goes around the text, a pixel out.
+// The focus rectangle goes around the text, clear of its letters at the
+// sides, and inside the area it was given.
 void FocusAroundText(HDC dc, const char* text, RECT area, UINT format) {
     RECT box = area;
     DrawText(dc, text, -1, &box, format | DT_CALCRECT);
@@ -72,7 +73,7 @@ void FocusAroundText(HDC dc, const char* text, RECT area, UINT format) {
     if (format & DT_VCENTER) box.top = area.top + ((area.bottom - area.top) - height) / 2;
     box.right = box.left + width;
     box.bottom = box.top + height;
-    InflateRect(&box, 1, 1);
+    InflateRect(&box, 2, 1);
     IntersectRect(&box, &box, &area);
     DrawFocusRect(dc, &box);
 }
@@ -116,7 +117,7 @@ void PaintPush(HWND window, HDC dc, const ButtonState& state, const char* text, 
     UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     DrawText(dc, text, -1, &area, format);
     if (state.focus) {
-        InflateRect(&area, -2, -2);
+        InflateRect(&area, -2, -1);
         FocusAroundText(dc, text, area, format);
     }
 }

@@ -10,7 +10,13 @@ BaseUnits FontBaseUnits(HFONT font) {
     HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
     TEXTMETRIC metrics{};
     if (GetTextMetrics(dc, &metrics)) {
-        units.x = metrics.tmAveCharWidth;
+        // The average width of the letters, rounded: a proportional font's
+        // tmAveCharWidth is narrower than its text (5 pixels for MS Sans
+        // Serif 8 against 6 for its letters), and the templates were laid
+        // out for the width of the letters.
+        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        int width = LOWORD(GetTextExtent(dc, kLetters, 52));
+        units.x = width > 0 ? (width / 26 + 1) / 2 : metrics.tmAveCharWidth;
         units.y = metrics.tmHeight;
     }
     if (old) SelectObject(dc, old);

@@ -38,7 +38,7 @@ private:
 
 // ---- Dialog base units -------------------------------------------------------
 
-// The horizontal base unit is the font's average character width, the
+// The horizontal base unit is the average width of the font's letters, the
 // vertical one its height: 4 horizontal and 8 vertical dialog units each.
 struct BaseUnits {
     int x = 0;

@@ -112,10 +112,13 @@ RectList VisibleRegion(const Window& w, bool clientOnly) {
     if (Empty(r)) return list;
     list.push_back(r);
     for (Window* p = Find(w.parent); p && !p->desktop; p = Find(p->parent)) IntersectWith(list, p->client);
-    // Less the siblings above it, at every level up to the top-level windows.
+    // Less the siblings above it, at every level up to the top-level windows
+    // (child windows only with WS_CLIPSIBLINGS: a group box lies above the
+    // controls it frames and must not cut them out).
     for (const Window* c = &w; c && !c->desktop; c = Find(c->parent)) {
         Window* p = Find(c->parent);
         if (!p) break;
+        if (!p->desktop && !(c->style & WS_CLIPSIBLINGS)) continue;
         for (HWND s : p->children) {
             if (s == c->handle) break;
             Window* sw = Find(s);

@@ -283,7 +283,10 @@ HWND WindowFromPoint(POINT point) {
         if (!PtInRect(&hit->client, point)) break;
         for (HWND c : hit->children) {
             Window* cw = Find(c);
-            if (cw && (cw->style & WS_VISIBLE) && !(cw->style & WS_DISABLED) && PtInRect(&cw->window, point)) {
+            // A group box or a label answers HTTRANSPARENT: the point goes on
+            // to what lies below it.
+            if (cw && (cw->style & WS_VISIBLE) && !(cw->style & WS_DISABLED) && PtInRect(&cw->window, point) &&
+                SHORT(SendMessage(c, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y))) != HTTRANSPARENT) {
                 hit = cw;
                 deeper = true;
                 break;
