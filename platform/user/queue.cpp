@@ -85,6 +85,15 @@ bool Fetch(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wait)
                 return true;
             }
         }
+        // Input the host already has comes before painting and timers.
+        if (RangeTakesInput(first, last) && !HaveInput())
+            if (host::Driver* d = Driver()) {
+                host::Event event;
+                if (d->PollEvent(event)) {
+                    TakeHostEvent(event);
+                    continue;
+                }
+            }
         if (InRange(WM_PAINT, first, last)) {
             if (Window* w = NextToPaint(filter)) {
                 if (w->update.empty()) {
