@@ -54,11 +54,15 @@ bool Blit(DrawContext& dst, RECT rect, const Target* src, int sx, int sy,
     std::shared_ptr<PixelStore> prior;  // rows still to be copied in, for a rewrite
     if (Bitmap* b = dst.target.bitmap) {
         Bitmap* from = src ? src->bitmap : nullptr;
-        if (rop == 0xCC && whole && from && from != b && sx == 0 && sy == 0 && from->width == b->width &&
-            from->height == b->height && from->bitsPixel == b->bitsPixel) {
+        if (whole && from && from != b && sx == 0 && sy == 0 && from->width == b->width &&
+            from->height == b->height) {
             // A copy of a whole bitmap onto another: share the memory.
-            b->ShareFrom(*from);
-            return true;
+            if (rop == 0xCC && from->bitsPixel == b->bitsPixel) {
+                b->ShareFrom(*from);
+                return true;
+            }
+            // The passes of a transparent blit: kept as a rule (keyed.h).
+            if (DescribeBlit(*b, *from, conversion, rop)) return true;
         }
         if (whole && RopUsesDestination(rop)) prior = b->TakeForRewrite();
         if (!prior && !b->ForWriting(whole && !RopUsesDestination(rop))) return false;
@@ -96,7 +100,12 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height,
     if (!RopUsesSource(code)) return Blit(dst, rect, nullptr, 0, 0, Conversion{}, code) ? TRUE : FALSE;
 
     DrawContext src;
-    if (!BeginDraw(source, src, Access::Read)) return FALSE;
+    if (!BeginDraw(source, src, Access::Source)) return FALSE;
+    if (src.target.keyed && src.target.bitmap == dst.target.bitmap) {
+        // Within one described bitmap: its rows are written as they are read.
+        if (!src.target.bitmap->Materialise()) return FALSE;
+        src.target = TargetOf(*src.dc);
+    }
     Conversion conversion;
     conversion.key = ToPixel(src.dc->state.bkColour);
     conversion.fg = ToPixel(dst.dc->state.textColour);

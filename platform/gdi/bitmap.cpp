@@ -1,6 +1,7 @@
 // Bitmaps: creation, their bits in the platform's packed layout, loading.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gdi_internal.h"
 #include "kernel/resources.h"
@@ -18,6 +19,7 @@ std::shared_ptr<PixelStore> NewStore(size_t bytes) {
 }  // namespace
 
 bool Bitmap::ForReading() {
+    if (keyed) return Materialise();
     if (!store) {
         store = NewStore(bytes());
         if (!store) return false;
@@ -31,6 +33,11 @@ bool Bitmap::ForReading() {
 }
 
 bool Bitmap::ForWriting(bool overwritesAll) {
+    if (keyed) {
+        if (!overwritesAll) return Materialise();
+        // Nothing of the rule survives the write; the memory may still be shared.
+        keyed.reset();
+    }
     if (store && store.use_count() > 1) {
         std::shared_ptr<PixelStore> fresh = NewStore(bytes());
         if (!fresh) return false;
@@ -49,6 +56,7 @@ bool Bitmap::ForWriting(bool overwritesAll) {
 }
 
 std::shared_ptr<PixelStore> Bitmap::TakeForRewrite() {
+    if (keyed && !Materialise()) return nullptr;
     if (!store || store.use_count() < 2) return nullptr;
     std::shared_ptr<PixelStore> fresh = NewStore(bytes());
     if (!fresh) return nullptr;
@@ -59,8 +67,35 @@ std::shared_ptr<PixelStore> Bitmap::TakeForRewrite() {
 }
 
 void Bitmap::ShareFrom(const Bitmap& other) {
+    // A described bitmap shares its rule, and its own pixels with it.
     store = other.store;
+    keyed = other.keyed;
     defined = true;
+}
+
+bool Bitmap::Materialise() {
+    if (!keyed) return true;
+    // In place when the memory is ours alone; the rule may read the pixels it
+    // replaces, so each row goes through a scratch row first.
+    const bool inPlace = store && store.use_count() == 1;
+    std::shared_ptr<PixelStore> target = inPlace ? store : NewStore(bytes());
+    if (!target) return false;
+    const bool readsOwn = keyed->UsesOwn();
+    std::vector<uint8_t> scratch(inPlace && readsOwn ? stride : 0);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* own = readsOwn ? row(y) : nullptr;
+        uint8_t* out = target->block.data + static_cast<size_t>(y) * stride;
+        if (!scratch.empty()) {
+            EvaluateKeyedRow(*keyed, mono(), own, y, 0, width, scratch.data());
+            std::memcpy(out, scratch.data(), stride);
+        } else {
+            EvaluateKeyedRow(*keyed, mono(), own, y, 0, width, out);
+        }
+    }
+    store = std::move(target);
+    keyed.reset();
+    defined = true;
+    return true;
 }
 
 namespace {

@@ -70,6 +70,7 @@ Target TargetOf(Dc& dc) {
     t.height = b->height;
     t.mono = b->mono();
     t.bitmap = b;
+    t.keyed = b->keyed ? &*b->keyed : nullptr;
     return t;
 }
 
@@ -104,6 +105,7 @@ bool BeginDraw(HDC handle, DrawContext& context, Access access) {
         Bitmap* b = Lookup<Bitmap>(dc->state.bitmap);
         if (!b) return false;
         if (access == Access::Read && !b->ForReading()) return false;
+        if (access == Access::Source && !b->keyed && !b->ForReading()) return false;
         if (access == Access::Write && !b->ForWriting()) return false;
     }
     context.handle = handle;

@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
 #include "display.h"
+#include "keyed.h"
 #include "windows.h"
 
 namespace gdi {
@@ -66,6 +68,9 @@ struct Bitmap {
     size_t stride = 0;      // bytes a row of our storage
     std::shared_ptr<PixelStore> store;  // none until first used
     bool defined = false;   // contents defined; else cleared on first use
+    // Pixels described by a rule instead of stored (keyed.h); `store` then
+    // holds the bitmap's own pixels only when the rule reads them.
+    std::optional<Keyed> keyed;
     HDC owner = 0;          // the DC it is selected into, if any
 
     bool mono() const { return bitsPixel == 1; }
@@ -84,6 +89,8 @@ struct Bitmap {
     std::shared_ptr<PixelStore> TakeForRewrite();
     // Becomes a copy of a bitmap of the same shape, sharing its memory.
     void ShareFrom(const Bitmap& other);
+    // Stores the pixels of a described bitmap; false when out of memory.
+    bool Materialise();
 };
 
 // A pattern held by a brush: a copy of the bitmap it was made from.
@@ -208,8 +215,9 @@ struct Target {
     bool mono = false;
     bool screen = false;
     Bitmap* bitmap = nullptr;  // when it is a bitmap
+    const Keyed* keyed = nullptr;  // a described bitmap: rows come from the rule
 
-    bool valid() const { return base != nullptr && width > 0 && height > 0; }
+    bool valid() const { return (base != nullptr || keyed != nullptr) && width > 0 && height > 0; }
     uint32_t* row32(int y) const { return reinterpret_cast<uint32_t*>(base + y * stride); }
     uint8_t* row8(int y) const { return base + y * stride; }
 };
@@ -230,9 +238,10 @@ struct DrawContext {
 
 // False when the DC is stale or has nothing to draw into.
 // How a drawing call uses the DC's bitmap: reads it, writes it (made ready
-// by BeginDraw), or prepares it itself (BitBlt, which knows whether it
-// overwrites everything).
-enum class Access { Read, Write, Deferred };
+// by BeginDraw), prepares it itself (BitBlt, which knows whether it
+// overwrites everything), or reads it as a blit's source, which takes a
+// described bitmap's rows straight from its rule.
+enum class Access { Read, Write, Deferred, Source };
 bool BeginDraw(HDC handle, DrawContext& context, Access access = Access::Write);
 // Marks what a drawing call may have changed, for the host to present.
 void EndDraw(const DrawContext& context, const RECT& touched);

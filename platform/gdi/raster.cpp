@@ -288,11 +288,12 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
     // A source overlapping the destination in the same surface: rows go in
     // the order that reads each source row before it is overwritten, and each
     // row is copied aside first.
-    bool overlap = usesS && src->base == dst.base &&
+    const Keyed* keyed = usesS ? src->keyed : nullptr;
+    bool overlap = usesS && !keyed && src->base == dst.base &&
                    sx < rect.right && sx + width > rect.left &&
                    sy < rect.bottom && sy + height > rect.top;
     bool upward = overlap && sy < rect.top;
-    if (overlap && scratch.source.size() < static_cast<size_t>(width)) {
+    if ((overlap || keyed) && scratch.source.size() < static_cast<size_t>(width)) {
         scratch.source.resize(width);
     }
     if (!usesS && scratch.zeros.size() < static_cast<size_t>(width)) scratch.zeros.resize(width, 0);
@@ -302,7 +303,18 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
         int y = rect.top + row;
         uint8_t* d = dst.base + static_cast<size_t>(y) * dst.stride + rect.left * dpx;
         const void* s = scratch.zeros.data();
-        if (usesS) {
+        if (keyed) {
+            // A described source: its rule gives the row, straight into the
+            // destination when it is a plain copy.
+            const uint8_t* own = src->base ? src->base + static_cast<size_t>(sy + row) * src->stride : nullptr;
+            if (rop == 0xCC && src->mono == dst.mono) {
+                EvaluateKeyedRow(*keyed, src->mono, own, sy + row, sx, width, d);
+                continue;
+            }
+            uint8_t* out = reinterpret_cast<uint8_t*>(scratch.source.data());
+            EvaluateKeyedRow(*keyed, src->mono, own, sy + row, sx, width, out);
+            s = out;
+        } else if (usesS) {
             const uint8_t* srow = src->base + static_cast<size_t>(sy + row) * src->stride + sx * spx;
             if (overlap) {
                 std::memcpy(scratch.source.data(), srow, width * spx);
