@@ -59,7 +59,10 @@ public:
     void Close() override {
         if (source_) SDL_FreeSurface(source_);
         source_ = nullptr;
-        if (window_) SDL_DestroyWindow(window_);
+        if (window_) {
+            SDL_DestroyWindow(window_);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
         window_ = nullptr;
     }
 
