@@ -9,6 +9,7 @@
 
 #include "font.h"
 #include "gdi_internal.h"
+#include "kernel/faults.h"
 
 namespace gdi {
 
@@ -57,7 +58,16 @@ Pen MakePen(UINT style, COLORREF colour) {
 
 }  // namespace
 
+// What the fault switch of the tests may refuse, by kind (fonts and
+// palettes it leaves alone).
+constexpr kernel::faults::Kind kFaultKinds[] = {
+    kernel::faults::Kind::Bitmap, kernel::faults::Kind::Brush, kernel::faults::Kind::Pen,
+    kernel::faults::Kind::Region, kernel::faults::Kind::None,  kernel::faults::Kind::None,
+    kernel::faults::Kind::Dc};
+static_assert(std::size(kFaultKinds) == static_cast<size_t>(Kind::Dc) + 1, "one fault kind for each object kind");
+
 HANDLE InsertObject(Kind kind, Payload payload, bool stock) {
+    if (!stock && kernel::faults::ShouldFail(kFaultKinds[static_cast<size_t>(kind)])) return 0;
     Table& t = TheTable();
     HANDLE h = TakeHandle(t);
     if (h == 0) return 0;

@@ -9,6 +9,7 @@
 
 #include "codepage.h"
 #include "embedded.h"
+#include "faults.h"
 #include "kernel_internal.h"
 #include "resources.h"
 
@@ -52,7 +53,7 @@ FARPROC GetProcAddress(HMODULE, LPCSTR) { return nullptr; }
 
 // The one place a procedure instance is made.
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) {
-    if (!proc) return nullptr;
+    if (!proc || kernel::faults::ShouldFail(kernel::faults::Kind::MakeProcInstance)) return nullptr;
     ++kernel::ProcInstances()[proc];
     return proc;
 }

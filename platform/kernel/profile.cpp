@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "faults.h"
 #include "profile_file.h"
 #include "profile_text.h"
 #include "windows.h"
@@ -115,6 +116,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         updated = kernel::profile::SetValue(text, section, key, value);
     }
     if (read == kernel::ReadResult::Ok && updated == text) return TRUE;
+    if (kernel::faults::ShouldFail(kernel::faults::Kind::ProfileWrite)) return FALSE;
     return kernel::ReplaceProfileFile(path, updated) ? TRUE : FALSE;
 }
 

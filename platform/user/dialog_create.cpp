@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dlg_internal.h"
+#include "kernel/faults.h"
 
 namespace dlg {
 namespace {
@@ -221,6 +222,7 @@ bool ResolveOwner(HWND& owner) {
 
 int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
                    LPARAM param) {
+    if (kernel::faults::ShouldFail(kernel::faults::Kind::DialogBox)) return -1;
     kernel::DialogTemplate tmpl;
     if (!kernel::FindDialog(instance, templateName, tmpl)) return -1;
     if (!ResolveOwner(owner)) return -1;

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "help_internal.h"
+#include "kernel/faults.h"
 
 namespace dlg {
 namespace {
@@ -119,6 +120,7 @@ bool ParseHelpFile(const std::string& content, HelpFile& file) {
 
 BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data) {
     (void)window;
+    if (kernel::faults::ShouldFail(kernel::faults::Kind::WinHelp)) return FALSE;
     switch (command) {
     case HELP_QUIT:
         dlg::CloseHelpWindow();

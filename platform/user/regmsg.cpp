@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core.h"
+#include "kernel/faults.h"
 #include "platform/kernel/codepage.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr size_t kMaxRegistered = 0x10000 - kFirstRegistered;
 
 UINT RegisterWindowMessage(LPCSTR name) {
     if (!name || IS_INTRESOURCE(name) || !*name) return 0;
+    if (kernel::faults::ShouldFail(kernel::faults::Kind::RegisterWindowMessage)) return 0;
     auto& names = Names();
     for (size_t i = 0; i < names.size(); ++i)
         if (kernel::EqualsIgnoreCase(names[i], name)) return UINT(kFirstRegistered + i);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core.h"
+#include "kernel/faults.h"
 
 namespace user {
 namespace {
@@ -93,6 +94,7 @@ void ResetTimers() { State().list.clear(); }
 
 UINT SetTimer(HWND window, UINT id, UINT elapse, TIMERPROC proc) {
     if (window && !user::Find(window)) return 0;
+    if (kernel::faults::ShouldFail(kernel::faults::Kind::SetTimer)) return 0;
     // A zero interval would fire without end and starve everything else.
     UINT interval = elapse ? elapse : 1;
     uint32_t now = host::Ticks();
