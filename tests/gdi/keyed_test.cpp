@@ -1,0 +1,150 @@
+// Whole-bitmap blits that GDI keeps as a rule over a colour source until
+// something reads the pixels: every chain must give the pixels of the same
+// chain whose every intermediate result is looked at (and so stored).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "canvas.h"
+
+namespace {
+
+constexpr COLORREF kKey = RGB(0, 255, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+struct Scene {
+    Canvas sprite{13, 7};
+    Canvas save{13, 7};
+    Canvas mask{13, 7, 1};
+    Canvas inverse{13, 7, 1};
+    Canvas work{13, 7, 32, RGB(1, 2, 3)};
+    Canvas dest{24, 16};
+    bool look = false;
+
+    Scene() {
+        for (int y = 0; y < sprite.height; ++y)
+            for (int x = 0; x < sprite.width; ++x)
+                SetPixel(sprite.dc, x, y, (x * y + x) % 3 == 0 ? kKey : RGB(10 * x, 30 * y, 200));
+        for (int y = 0; y < dest.height; ++y)
+            for (int x = 0; x < dest.width; ++x) SetPixel(dest.dc, x, y, RGB(x * 10, 7, y * 15));
+    }
+
+    // A blit of the whole source, or of w x h from (sx, sy).
+    void Blt(Canvas& d, int x, int y, Canvas& s, DWORD rop, int sx = 0, int sy = 0, int w = 0, int h = 0) {
+        BitBlt(d.dc, x, y, w ? w : s.width, h ? h : s.height, s.dc, sx, sy, rop);
+        if (look) Pixels();
+    }
+    void Blt(Canvas& d, Canvas& s, DWORD rop) { Blt(d, 0, 0, s, rop); }
+
+    void Mask() {
+        SetBkColor(sprite.dc, kKey);
+        Blt(mask, sprite, SRCCOPY);
+        SetBkColor(sprite.dc, kWhite);
+    }
+
+    // The transparent blit's passes, onto dest at (x, y).
+    void Transparent(int x, int y) {
+        Blt(save, sprite, SRCCOPY);
+        Mask();
+        Blt(inverse, mask, NOTSRCCOPY);
+        Blt(work, 0, 0, dest, SRCCOPY, x, y, work.width, work.height);
+        Blt(work, mask, SRCAND);
+        Blt(sprite, inverse, SRCAND);
+        Blt(work, sprite, SRCPAINT);
+        Blt(dest, x, y, work, SRCCOPY);
+        Blt(sprite, save, SRCCOPY);
+    }
+
+    std::vector<COLORREF> Pixels() const {
+        std::vector<COLORREF> all;
+        for (const Canvas* c : {&sprite, &save, &mask, &inverse, &work, &dest})
+            for (int y = 0; y < c->height; ++y)
+                for (int x = 0; x < c->width; ++x) all.push_back(c->At(x, y));
+        return all;
+    }
+};
+
+TEST(GdiKeyed, ChainsGiveTheStoredPixels) {
+    const struct {
+        const char* name;
+        void (*run)(Scene&);
+    } cases[] = {
+        {"the transparent blit", [](Scene& s) { s.Transparent(5, 3); }},
+        {"twice, partly outside", [](Scene& s) { s.Transparent(-4, 12); s.Transparent(17, -2); }},
+        {"colours on the work area and the sprite",
+         [](Scene& s) {
+             SetTextColor(s.work.dc, RGB(200, 100, 50));
+             SetBkColor(s.work.dc, RGB(0, 0, 255));
+             SetTextColor(s.sprite.dc, RGB(9, 9, 9));
+             s.Transparent(2, 2);
+         }},
+        {"the sprite drawn on while its mask lives",
+         [](Scene& s) {
+             s.Mask();
+             SetPixel(s.sprite.dc, 0, 0, RGB(9, 9, 9));
+             SetPixel(s.sprite.dc, 1, 0, kKey);
+             s.Blt(s.inverse, s.mask, NOTSRCCOPY);
+             s.Blt(s.sprite, s.inverse, SRCAND);
+             s.Blt(s.work, s.sprite, SRCPAINT);
+             s.Blt(s.dest, 3, 4, s.work, SRCCOPY);
+         }},
+        {"rules read by other operations",
+         [](Scene& s) {
+             s.Mask();
+             s.Blt(s.work, s.mask, SRCAND);
+             s.Blt(s.dest, 2, 2, s.work, SRCINVERT);
+             s.Blt(s.dest, 10, 5, s.work, NOTSRCCOPY);
+             s.Blt(s.inverse, s.mask, SRCAND);
+             s.Blt(s.work, s.mask, SRCPAINT);
+             s.Blt(s.dest, 0, 9, s.mask, SRCCOPY);
+             s.Blt(s.sprite, s.work, SRCAND);
+         }},
+        {"a rule copied within itself and whole",
+         [](Scene& s) {
+             s.Mask();
+             s.Blt(s.work, s.mask, SRCAND);
+             s.Blt(s.save, s.work, SRCCOPY);
+             s.Blt(s.work, 1, 1, s.work, SRCCOPY, 0, 0, 12, 6);
+             SetPixel(s.save.dc, 2, 2, RGB(50, 60, 70));
+             s.Blt(s.dest, 1, 1, s.save, SRCCOPY);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<COLORREF> described, stored;
+        {
+            Scene s;
+            c.run(s);
+            described = s.Pixels();
+        }
+        {
+            Scene s;
+            s.look = true;
+            c.run(s);
+            stored = s.Pixels();
+        }
+        EXPECT_EQ(described, stored);
+        EXPECT_TRUE(CountsAreZero());
+    }
+}
+
+// What the rule gives in the end: the destination where the sprite has the
+// key, the sprite elsewhere, and the sprite itself unchanged.
+TEST(GdiKeyed, TransparentBlitResult) {
+    Scene s;
+    Scene before;
+    s.Transparent(5, 3);
+    for (int y = 0; y < s.dest.height; ++y) {
+        for (int x = 0; x < s.dest.width; ++x) {
+            int u = x - 5, v = y - 3;
+            bool inside = u >= 0 && v >= 0 && u < s.sprite.width && v < s.sprite.height;
+            COLORREF sprite = inside ? before.sprite.At(u, v) : kKey;
+            COLORREF want = sprite == kKey ? before.dest.At(x, y) : sprite;
+            ASSERT_EQ(s.dest.At(x, y), want) << x << "," << y;
+        }
+    }
+    for (int y = 0; y < s.sprite.height; ++y)
+        for (int x = 0; x < s.sprite.width; ++x) ASSERT_EQ(s.sprite.At(x, y), before.sprite.At(x, y));
+}
+
+}  // namespace
