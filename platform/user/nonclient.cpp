@@ -103,9 +103,7 @@ void PaintNonClient(Window& w) {
     }
     if (f.caption) {
         // Inside the frame: the bar, then a black line below it.
-        int inset = f.modal || f.frameWidth == kThickFrame ? f.frameWidth : f.frameWidth;
-        int left = inset, right = all.right - inset, top = inset;
-        int barTop = (f.modal || f.frameWidth == kThickFrame) ? top : top;
+        int left = f.frameWidth, right = all.right - f.frameWidth, barTop = f.frameWidth;
         int height = f.captionHeight;
         Fill(dc, left, barTop, right, barTop + height, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
         Fill(dc, left, barTop + height, right, barTop + height + 1, COLOR_WINDOWFRAME);

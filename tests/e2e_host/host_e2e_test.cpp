@@ -140,6 +140,31 @@ TEST(HostScript, AKeyEndsTheSaverWithTheProgramsStatus) {
     EXPECT_TRUE(r.trees.empty());  // the rest of the script did not run
 }
 
+TEST(HostScript, APasswordEditShowsItsLengthNeverItsText) {
+    e2e::Options o;
+    o.args = {"/s"};
+    o.controlIni = "[ScreenSaver.Demonstration]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=\r\n";
+    o.script = "wait 200\nkey a\nwait 200\ntype geheim\ntree\n";
+    e2e::Result r = e2e::Run(o);
+    EXPECT_EQ(r.status, 3);
+    ASSERT_EQ(r.trees.size(), 1u) << r.out;
+    const e2e::TreeRecord* edit = r.Find(107, "Edit");
+    ASSERT_NE(edit, nullptr) << r.out;
+    EXPECT_EQ(edit->textLength, 6);
+    EXPECT_TRUE(edit->focus);
+    EXPECT_EQ(edit->line.find("\"text\""), std::string::npos);
+    EXPECT_EQ(r.out.find("geheim"), std::string::npos);
+    EXPECT_EQ(r.err.find("geheim"), std::string::npos);
+    // The prompt is owned by the saver window, above it, and active; the saver is disabled.
+    ASSERT_GE(r.trees[0].size(), 2u);
+    const e2e::TreeRecord& prompt = r.trees[0].front();
+    const e2e::TreeRecord& saver = r.trees[0].back();
+    EXPECT_EQ(prompt.cls, "#32770");
+    EXPECT_EQ(prompt.owner, saver.hwnd);
+    EXPECT_TRUE(prompt.active);
+    EXPECT_FALSE(saver.enabled);
+}
+
 TEST(HostStartUp, APreviousCopyWithTheSameWindowsDirectoryIsSeen) {
     e2e::TempDir dir;
     std::string lock = dir.path + "/uhr.lck";
