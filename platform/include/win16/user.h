@@ -196,6 +196,12 @@ typedef void    (CALLBACK* TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define GWW_HINSTANCE  (-6)
 #define GWW_HWNDPARENT (-8)
 #define GWW_ID         (-12)
+/* A dialog's extra bytes: 32-bit values at 0, 4 and 8, as on the platform.
+   A procedure's address is 8 bytes here and does not fit at DWL_DLGPROC: the
+   dialog manager keeps the full pointer beside the extra bytes
+   (user::SetWindowPointer / GetWindowPointer with DWL_DLGPROC), and the
+   32-bit slot at offset 4 holds whatever is written there with SetWindowLong.
+   GWL_WNDPROC reads 0 for the same reason. */
 #define DWL_MSGRESULT  0
 #define DWL_DLGPROC    4
 #define DWL_USER       8
