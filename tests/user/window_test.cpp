@@ -213,6 +213,30 @@ TEST_F(WindowTest, FieldsTextAndExtraBytes) {
     EXPECT_TRUE(UnregisterClass("Extra12", 0));
 }
 
+TEST_F(WindowTest, DefaultHandlingOfSystemCommandsAndClose) {
+    const char* cls = test::RecordingClass("RecDefault");
+    HWND a = CreateWindow(cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0, 0, 0, nullptr);
+    HWND b = CreateWindow(cls, "", WS_POPUP | WS_VISIBLE, 60, 0, 50, 50, 0, 0, 0, nullptr);
+    HWND c = CreateWindow(cls, "", WS_POPUP | WS_VISIBLE, 120, 0, 50, 50, 0, 0, 0, nullptr);
+    ASSERT_EQ(GetActiveWindow(), c);
+    // No task list and no hot keys on this platform: nothing happens.
+    for (WPARAM command : {WPARAM(SC_TASKLIST), WPARAM(SC_HOTKEY), WPARAM(SC_SCREENSAVE), WPARAM(SC_MOVE)}) {
+        EXPECT_EQ(DefWindowProc(c, WM_SYSCOMMAND, command, 0), 0);
+        EXPECT_EQ(GetActiveWindow(), c);
+    }
+    DefWindowProc(c, WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+    EXPECT_EQ(GetActiveWindow(), b);  // the next one down
+    DefWindowProc(b, WM_SYSCOMMAND, SC_PREVWINDOW, 0);
+    EXPECT_EQ(GetActiveWindow(), a);  // the bottom one comes up
+    test::Log().clear();
+    DefWindowProc(a, WM_SYSCOMMAND, SC_CLOSE | 3, 0);  // the low four bits are the platform's own
+    EXPECT_EQ(test::MessagesOf(a, kPaintMessages).front(), UINT(WM_CLOSE));
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_EQ(DefWindowProc(b, WM_NCACTIVATE, FALSE, 0), TRUE);
+    EXPECT_EQ(DefWindowProc(b, WM_MOUSEACTIVATE, b, 0), MA_ACTIVATE);
+    EXPECT_EQ(DefWindowProc(b, WM_ERASEBKGND, 0, 0), 0);  // no class brush: nothing erased
+}
+
 TEST(RectHelpers, BehaveAsOnThePlatform) {
     RECT a, b, r;
     SetRect(&a, 0, 0, 10, 10);
