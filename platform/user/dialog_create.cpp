@@ -158,6 +158,12 @@ HWND CreateIndirect(const kernel::DialogTemplate& tmpl, HINSTANCE instance, HWND
     return dialog;
 }
 
+bool DisableOwner(HWND owner) {
+    if (!owner || !IsWindowEnabled(owner)) return false;
+    EnableWindow(owner, FALSE);
+    return true;
+}
+
 void RestoreDialogFocus(HWND dialog) {
     DialogState* state = g_dialogs.Find(dialog);
     if (!state) return;
@@ -168,14 +174,13 @@ void RestoreDialogFocus(HWND dialog) {
     if (target) SetFocus(target);
 }
 
-int RunModal(HWND dialog, HWND owner, int filterCode) {
+int RunModal(HWND dialog, HWND owner, int filterCode, bool reenableOwner) {
     DialogState* state = g_dialogs.Find(dialog);
-    if (!state) return -1;
-    bool reenable = false;
-    if (owner && IsWindowEnabled(owner)) {
-        EnableWindow(owner, FALSE);
-        reenable = true;
+    if (!state) {
+        if (reenableOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
+        return -1;
     }
+    bool reenable = reenableOwner;
     if (!state->ended) {
         if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
         if (GetActiveWindow() != dialog) SetActiveWindow(dialog);
@@ -226,9 +231,15 @@ int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC 
     kernel::DialogTemplate tmpl;
     if (!kernel::FindDialog(instance, templateName, tmpl)) return -1;
     if (!ResolveOwner(owner)) return -1;
+    // The owner is disabled for the whole life of the dialog, from before
+    // WM_INITDIALOG until the dialog goes.
+    bool disabled = dlg::DisableOwner(owner);
     HWND dialog = dlg::CreateIndirect(tmpl, instance, owner, proc, param, false);
-    if (!dialog) return -1;
-    return dlg::RunModal(dialog, owner, MSGF_DIALOGBOX);
+    if (!dialog) {
+        if (disabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+        return -1;
+    }
+    return dlg::RunModal(dialog, owner, MSGF_DIALOGBOX, disabled);
 }
 
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc) {

@@ -99,6 +99,8 @@ LRESULT DefaultProcessing(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SETFOCUS:
         RestoreDialogFocus(dialog);
         return 0;
+    case WM_GETFONT:
+        return state ? state->font : 0;
     case WM_INITDIALOG:
     case WM_COMMAND:
         return 0;

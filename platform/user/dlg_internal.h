@@ -76,9 +76,13 @@ void RestoreDialogFocus(HWND dialog);
 HWND CreateIndirect(const kernel::DialogTemplate& tmpl, HINSTANCE instance, HWND owner,
                     DLGPROC proc, LPARAM param, bool showIfVisible);
 
-// Runs a dialog made by CreateIndirect modally with its owner disabled, until
-// EndDialog; then destroys it and returns the EndDialog value.
-int RunModal(HWND dialog, HWND owner, int filterCode);
+// Disables a modal dialog's owner; true when it was enabled before.
+bool DisableOwner(HWND owner);
+
+// Runs a dialog made by CreateIndirect modally until EndDialog, then gives
+// the owner back (enabled again when `reenableOwner`, activated), destroys
+// the dialog and returns the EndDialog value.
+int RunModal(HWND dialog, HWND owner, int filterCode, bool reenableOwner);
 
 bool      IsDialog(HWND window);
 BaseUnits DialogBaseUnits(HWND dialog);

@@ -210,8 +210,12 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         if ((type & 0xF0) == icon.style) box.icon = LoadIcon(0, icon.icon);
 
     kernel::DialogTemplate tmpl = dlg::BoxTemplate(box, caption);
+    bool disabled = dlg::DisableOwner(owner);
     HWND dialog = dlg::CreateIndirect(tmpl, 0, owner, dlg::MessageBoxProc, (LPARAM)&box, false);
-    if (!dialog) return 0;
+    if (!dialog) {
+        if (disabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+        return 0;
+    }
     MessageBeep(type & 0xF0);
-    return dlg::RunModal(dialog, owner, MSGF_MESSAGEBOX);
+    return dlg::RunModal(dialog, owner, MSGF_MESSAGEBOX, disabled);
 }
