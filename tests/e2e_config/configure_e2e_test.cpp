@@ -89,6 +89,25 @@ TEST(ConfigureDialog, TheProtectionBoxEnablesTheSetPasswordButton) {
     }
 }
 
+TEST(ConfigureDialog, HandWrittenValuesShowAsMarkedAndFlipLikeOnes) {
+    e2e::Result r = RunConfigure(std::string(kSection) + "PWProtected=5\r\nSekundenzeiger=2\r\n" + kFilledKey + "=65535\r\n",
+                                 "wait 100\ntree\nclick-id 118\ntree\nclick-id 118\ntree\nclick-id 1\nwait 100\n");
+    ASSERT_EQ(r.trees.size(), 3u);
+    Config opened(r.trees[0]);
+    for (int id : {161, 140, 118}) EXPECT_EQ(opened[id].checked, 1) << id;
+    EXPECT_TRUE(opened[119].enabled);
+    Config off(r.trees[1]);
+    EXPECT_EQ(off[118].checked, 0);
+    EXPECT_FALSE(off[119].enabled);
+    Config on(r.trees[2]);
+    EXPECT_EQ(on[118].checked, 1);
+    EXPECT_TRUE(on[119].enabled);
+    std::string file = r.ReadFile("control.ini");
+    EXPECT_EQ(ProfileValue(file, "ScreenSaver.Demonstration", "PWProtected"), "1");
+    EXPECT_EQ(ProfileValue(file, "ScreenSaver.Demonstration", "Sekundenzeiger"), "1");
+    EXPECT_EQ(ProfileValue(file, "ScreenSaver.Demonstration", kFilledKey), "1");
+}
+
 TEST(ConfigureDialog, OkWritesTheThreeOptionsInOrderAndKeepsEveryOtherByte) {
     e2e::Result r = RunConfigure(kShared, "wait 100\nclick-id 161\nclick-id 118\nclick-id 1\nwait 100\n");
     EXPECT_EQ(r.status, 1) << r.err;
