@@ -289,6 +289,7 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
     // the order that reads each source row before it is overwritten, and each
     // row is copied aside first.
     const Keyed* keyed = usesS ? src->keyed : nullptr;
+    const bool plainCopy = rop == 0xCC && usesS && src->mono == dst.mono;
     bool overlap = usesS && !keyed && src->base == dst.base &&
                    sx < rect.right && sx + width > rect.left &&
                    sy < rect.bottom && sy + height > rect.top;
@@ -327,6 +328,10 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
             std::memcpy(d, before + static_cast<size_t>(y) * dst.stride + rect.left * dpx, width * dpx);
         }
         if (patternPerRow) PatternRow(dst, *paint, y, rect.left, width, scratch.pattern.data());
+        if (plainCopy) {
+            std::memcpy(d, s, width * dpx);
+            continue;
+        }
         fn(d, s, scratch.pattern.data(), width, args);
     }
 }

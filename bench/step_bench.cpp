@@ -1,0 +1,145 @@
+// The saver as it runs: one animation step on the headless screen, and one
+// hour of saver mode through the headless host.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "clock/clock.h"
+#include "gdi/display.h"
+#include "host/host.h"
+#include "kernel/resources.h"
+#include "resources/resource.h"
+#include "shell/shell.h"
+#include "user/user_internal.h"
+
+namespace {
+
+// A Windows directory whose control.ini turns both drawing options on, so
+// every face is the dearest one.  Kept for the program's life (never
+// destroyed, so the exit-time clean-up can still name it).
+const std::string& WindowsDirectory() {
+    static const std::string& dir = *new std::string([] {
+        char name[] = "/tmp/uhr-bench-XXXXXX";
+        std::string path = mkdtemp(name) ? name : "/tmp";
+        std::ofstream ini(path + "/control.ini", std::ios::binary);
+        ini << "[ScreenSaver.Demonstration]\r\nGef\xFClltes Ziffernblatt=1\r\nSekundenzeiger=1\r\n"
+               "PWProtected=0\r\n";
+        std::atexit([] { std::filesystem::remove_all(WindowsDirectory()); });
+        return path;
+    }());
+    return dir;
+}
+
+// The saver window on a headless screen of W x H, its first step (the set-up)
+// done, as SaverEntry and the first animation tick leave it.
+class HeadlessSaver {
+public:
+    HeadlessSaver(int width, int height) {
+        setenv("UHR_WINDIR", WindowsDirectory().c_str(), 1);
+        driver_ = host::CreateHeadlessDriver();
+        host::Settings settings;
+        settings.screenGiven = true;
+        settings.width = width;
+        settings.height = height;
+        std::string error;
+        ok_ = driver_->Open(settings, error);
+        if (!ok_) return;
+        user::StartSession(driver_.get());
+        SaverInstance = kernel::ProgramInstance();
+        LoadString(SaverInstance, IDS_SAVERSECTIONNAME, SaverSectionName, sizeof SaverSectionName);
+        SaverState = SAVERSTATE{};
+        SaverState.clockSizeDivisor = 2;
+        SaverState.firstStep = 1;
+        ok_ = CreateSaverWindow(SaverInstance, 0) && SaverWindow;
+        if (ok_) Step();
+    }
+    ~HeadlessSaver() {
+        if (SaverWindow) DestroyWindow(SaverWindow);
+        SaverWindow = 0;
+        UnregisterClass("WindowsScreenSaverClass", SaverInstance);
+        user::EndSession();
+        driver_->Close();
+    }
+    bool ok() const { return ok_; }
+
+    // One tick's work, and what the message loop does after it: hand the
+    // changed rectangles to the host.
+    void Step() {
+        AnimationStep(SaverWindow);
+        gdi::RectList changed = gdi::TakeDirtyRects();
+        std::vector<host::Rect> rects;
+        for (const RECT& r : changed) rects.push_back(host::Rect{r.left, r.top, r.right, r.bottom});
+        driver_->Present(rects);
+    }
+
+private:
+    std::unique_ptr<host::Driver> driver_;
+    bool ok_ = false;
+};
+
+void BM_AnimationStep(benchmark::State& state) {
+    HeadlessSaver saver((int)state.range(0), (int)state.range(1));
+    if (!saver.ok()) {
+        state.SkipWithError("no saver window");
+        return;
+    }
+    for (auto _ : state) saver.Step();
+}
+BENCHMARK(BM_AnimationStep)
+    ->Args({640, 480})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
+
+// One hour of virtual time of saver mode at 640 x 480: the uhr executable on
+// the headless host with the script `wait 3600000` (72 000 animation steps,
+// 3 600 faces).  The time reported is the CPU time the process used, user
+// and system, from its own accounting; the wall time is a counter beside it.
+void BM_Soak1h(benchmark::State& state) {
+    const std::string script = WindowsDirectory() + "/soak.txt";
+    std::ofstream(script) << "wait 3600000\n";
+    for (auto _ : state) {
+        timespec start{}, end{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        pid_t child = fork();
+        if (child == 0) {
+            setenv("UHR_HOST", "headless", 1);
+            setenv("UHR_SCREEN", "640x480", 1);
+            setenv("UHR_CLOCK", "10:10:15", 1);
+            setenv("UHR_SCRIPT", script.c_str(), 1);
+            setenv("UHR_WINDIR", WindowsDirectory().c_str(), 1);
+            execl(UHR_EXECUTABLE, UHR_EXECUTABLE, "/s", (char*)nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (child < 0 || wait4(child, &status, 0, &usage) != child) {
+            state.SkipWithError("cannot run uhr");
+            return;
+        }
+        clock_gettime(CLOCK_MONOTONIC, &end);
+        // The script ends while the saver still runs: status 3.
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 3) {
+            state.SkipWithError("uhr did not run the hour");
+            return;
+        }
+        double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
+                     usage.ru_stime.tv_usec * 1e-6;
+        state.SetIterationTime(cpu);
+        state.counters["wall_s"] = (end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) * 1e-9;
+        state.counters["cpu_s"] = cpu;
+        state.counters["peak_rss_MiB"] = usage.ru_maxrss / 1024.0;
+    }
+}
+BENCHMARK(BM_Soak1h)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
