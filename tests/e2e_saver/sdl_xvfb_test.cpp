@@ -1,0 +1,154 @@
+// The saver on a real display: the sdl host under Xvfb covers the screen
+// with the gradient, hides the pointer, and ends on a key sent by xdotool.
+// Skipped when Xvfb, xdotool or ImageMagick's import is missing.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "saver_view.h"
+
+#ifdef UHR_HAVE_XFIXES
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#endif
+
+namespace {
+
+bool Have(const char* tool) {
+    std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
+            const std::string& log) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& [k, v] : env) {
+            if (v.empty()) unsetenv(k.c_str());
+            else setenv(k.c_str(), v.c_str(), 1);
+        }
+        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        std::vector<char*> a;
+        for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        execvp(a[0], a.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits up to `ms` for the process to end; its exit status, or -1.
+int WaitFor(pid_t pid, int ms) {
+    for (int waited = 0; waited <= ms; waited += 10) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    if (WaitFor(pid, 2000) == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+class RealDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Have("Xvfb") || !Have("xdotool") || !Have("import"))
+            GTEST_SKIP() << "Xvfb, xdotool and ImageMagick's import are needed";
+        for (int n = 91; n < 140 && display_.empty(); n++)
+            if (!Exists("/tmp/.X11-unix/X" + std::to_string(n)) && !Exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                display_ = ":" + std::to_string(n);
+        ASSERT_FALSE(display_.empty());
+        xvfb_ = Spawn({"Xvfb", display_, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {},
+                      dir_.path + "/xvfb.log");
+        std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
+        for (int i = 0; i < 500 && !Exists(socket); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!Exists(socket)) GTEST_SKIP() << "Xvfb did not start";
+    }
+    void TearDown() override {
+        Stop(saver_);
+        Stop(xvfb_);
+    }
+
+    std::string Shot(const std::string& name) {
+        std::string path = dir_.path + "/" + name;
+        std::string command = "DISPLAY=" + display_ + " import -window root png24:" + path + " 2>/dev/null";
+        EXPECT_EQ(0, std::system(command.c_str()));
+        return path;
+    }
+
+    e2e::TempDir dir_;
+    std::string display_;
+    pid_t xvfb_ = -1;
+    pid_t saver_ = -1;
+};
+
+TEST_F(RealDisplay, CoversTheDisplayHidesThePointerAndEndsOnAKey) {
+    std::string windir = dir_.path + "/windows";
+    mkdir(windir.c_str(), 0777);
+    saver_ = Spawn({e2e::UhrPath(), "/s"},
+                   {{"DISPLAY", display_}, {"UHR_HOST", "sdl"}, {"UHR_WINDIR", windir}, {"UHR_SCREEN", ""},
+                    {"UHR_SCRIPT", ""}, {"UHR_CLOCK", "10:10:15"}, {"SDL_AUDIODRIVER", "dummy"}},
+                   dir_.path + "/uhr.log");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(-1, WaitFor(saver_, 0)) << e2e::Slurp(dir_.path + "/uhr.log");
+
+    e2e::Image image = e2e::ReadPng(Shot("screen.png"));
+    ASSERT_EQ(800, image.width);
+    ASSERT_EQ(600, image.height);
+    // The gradient over the whole display (bands of 3 rows), and the clock
+    // (S = 300) somewhere on it.
+    saver::Box clock = saver::ForegroundBox(image);
+    EXPECT_EQ(300, clock.Width());
+    EXPECT_EQ(300, clock.Height());
+    EXPECT_EQ(0u, image.At(0, 0));
+    EXPECT_EQ(199u, image.At(clock.left < 400 ? 799 : 0, 599));
+
+    // A nudge of the mouse by a pixel is its first mouse message: the saver
+    // only remembers where the pointer is, and sets no pointer shape.
+    std::string nudge = "DISPLAY=" + display_ + " xdotool mousemove_relative 1 0";
+    ASSERT_EQ(0, std::system(nudge.c_str()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(-1, WaitFor(saver_, 0)) << "the first mouse message never ends the saver";
+
+#ifdef UHR_HAVE_XFIXES
+    // The pointer over the saver shows nothing: every pixel of its image is
+    // transparent.
+    Display* x = XOpenDisplay(display_.c_str());
+    ASSERT_NE(nullptr, x);
+    XFixesCursorImage* cursor = XFixesGetCursorImage(x);
+    ASSERT_NE(nullptr, cursor);
+    int opaque = 0;
+    for (int i = 0; i < cursor->width * cursor->height; i++) opaque += (cursor->pixels[i] >> 24) != 0;
+    EXPECT_EQ(0, opaque) << "a visible pointer of " << cursor->width << "x" << cursor->height;
+    XFree(cursor);
+    XCloseDisplay(x);
+#endif
+
+    std::string key = "DISPLAY=" + display_ + " xdotool key a";
+    ASSERT_EQ(0, std::system(key.c_str()));
+    EXPECT_EQ(0, WaitFor(saver_, 5000)) << "the saver ends with status 0 on a key";
+    saver_ = -1;
+}
+
+}  // namespace
