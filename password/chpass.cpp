@@ -15,6 +15,12 @@
 char StoredPassword[21];
 BOOL HelpOpened;
 
+/* There is no text for this in the string table; it is worded like the
+   dialog's other two messages. */
+static const char PasswordNotWrittenText[] =
+    "Das Kennwort konnte nicht gespeichert werden.\n\n"
+    "Versuchen Sie es erneut.";
+
 static HWND OldPasswordEdit;
 static HWND NewPasswordEdit;
 static HWND ConfirmPasswordEdit;
@@ -119,6 +125,7 @@ static BOOL AcceptNewPassword(HWND dialog)
     char confirmEntry[21];
     BOOL oldWrong;
     BOOL mismatch;
+    BOOL written;
 
     GetDlgItemText(dialog, IDC_OLDPASSWORD, oldEntry, sizeof(oldEntry));
     ScramblePassword(oldEntry);
@@ -154,11 +161,21 @@ static BOOL AcceptNewPassword(HWND dialog)
         return FALSE;
     }
 
-    EndDialog(dialog, 1);
     ScramblePassword(newEntry);
-    WritePrivateProfileString(ResourceTexts.passwordSection, ResourceTexts.passwordKeyName,
-                              newEntry, ResourceTexts.iniFileName);
+    written = WritePrivateProfileString(ResourceTexts.passwordSection, ResourceTexts.passwordKeyName,
+                                        newEntry, ResourceTexts.iniFileName);
     ClearPasswordBuffer(newEntry, sizeof(newEntry));
+
+    /* A password the user believes set but that never reached the file
+       would leave the saver open to the old one: say so and stay, so the
+       user can try again or cancel knowingly. */
+    if (!written) {
+        MessageBox(dialog, PasswordNotWrittenText, ResourceTexts.passwordChangeCaption,
+                   MB_OK | MB_ICONHAND);
+        return FALSE;
+    }
+
+    EndDialog(dialog, 1);
     CloseHelp(dialog);
     return TRUE;
 }
