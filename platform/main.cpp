@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/host/host.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/faults.h"
 #include "platform/kernel/resources.h"
+#include "platform/user/core.h"
 #include "platform/user/user_internal.h"
 #include "shell/shell.h"
 
@@ -55,6 +58,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    // Test-only: UHR_FAULT arms the fault switch and asks for the probe.
+    const char* faults = std::getenv("UHR_FAULT");
+    if (faults && !*faults) faults = nullptr;
+    if (faults && !kernel::faults::CheckSetting(faults, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
     std::string name = settings.driver;
     if (name.empty()) name = (!settings.scriptPath.empty() || !host::DisplayAvailable()) ? "headless" : "sdl";
     std::unique_ptr<host::Driver> driver = host::CreateDriver(name);
@@ -74,7 +84,12 @@ int main(int argc, char** argv) {
     HINSTANCE instance = kernel::ProgramInstance();
     HINSTANCE previous = AnotherCopyRuns() ? instance : HINSTANCE(0);
     std::string commandLine = CommandLine(argc, argv);
+    // Counted from here, so that N means the same in every run of a script.
+    if (faults) kernel::faults::ArmFromSetting(faults);
     int result = SaverEntry(instance, previous, commandLine.data(), SW_SHOWNORMAL);
+    // What the program left behind when it ended, before the end of the
+    // session sweeps it away.
+    if (faults) std::printf("%s\n%s\n", user::StatsLine().c_str(), kernel::faults::ProbeLine(true).c_str());
     std::fflush(stdout);
     user::EndSession();
     driver->Close();

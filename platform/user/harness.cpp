@@ -8,6 +8,7 @@
 #include "core.h"
 #include "platform/gdi/display.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/faults.h"
 
 namespace user {
 namespace {
@@ -140,6 +141,7 @@ void RunHostCommand(const host::Event& e) {
         std::fflush(stdout);
     } else if (e.command == "stats") {
         std::printf("%s\n", StatsLine().c_str());
+        if (kernel::faults::Probing()) std::printf("%s\n", kernel::faults::ProbeLine(false).c_str());
         std::fflush(stdout);
     } else if (e.command == "click-id") {
         Window* active = Find(ActiveWindow());

@@ -16,6 +16,7 @@
 #include <deque>
 
 #include "core.h"
+#include "platform/kernel/faults.h"
 
 namespace user {
 namespace {
@@ -226,8 +227,12 @@ void TakeHostEvent(const host::Event& e) {
             s.raw.back() = e;
             break;
         }
-        if (s.raw.size() >= kMaxInput) break;  // a flood: the platform's queue was full, too
+        if (s.raw.size() >= kMaxInput) {  // a flood: the platform's queue was full, too
+            kernel::faults::NoteRefused(kernel::faults::Queue::Input);
+            break;
+        }
         s.raw.push_back(e);
+        kernel::faults::NoteDepth(kernel::faults::Queue::Input, s.raw.size());
         break;
     case host::EventKind::AppActivated: SetAppActive(true); break;
     case host::EventKind::AppDeactivated: SetAppActive(false); break;

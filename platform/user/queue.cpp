@@ -12,6 +12,7 @@
 
 #include "core.h"
 #include "platform/gdi/display.h"
+#include "platform/kernel/faults.h"
 
 namespace user {
 namespace {
@@ -197,7 +198,10 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (window && !user::Find(window)) return FALSE;
-    if (q.posted.size() >= user::kMaxPosted) return FALSE;
+    if (q.posted.size() >= user::kMaxPosted) {
+        kernel::faults::NoteRefused(kernel::faults::Queue::Posted);
+        return FALSE;
+    }
     MSG m{};
     m.hwnd = window;
     m.message = message;
@@ -206,6 +210,7 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     m.time = host::Ticks();
     m.pt = user::CursorPosition();
     q.posted.push_back(m);
+    kernel::faults::NoteDepth(kernel::faults::Queue::Posted, q.posted.size());
     return TRUE;
 }
 
