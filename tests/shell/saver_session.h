@@ -38,9 +38,9 @@ inline void ResetProgramState() {
 
 class SaverSession : public ::testing::Test {
 public:
-    // Starts the saver on a screen of that size; false when the window could
-    // not be made.
-    bool StartSaver(int width = 640, int height = 480, const char* controlIni = nullptr) {
+    // A fresh host and Windows directory, and the globals as SaverEntry's
+    // first steps leave them.
+    void StartHost(int width = 640, int height = 480, const char* controlIni = nullptr) {
         char pattern[] = "/tmp/uhr-saver-XXXXXX";
         windir_ = mkdtemp(pattern);
         setenv("UHR_WINDIR", windir_.c_str(), 1);
@@ -50,6 +50,12 @@ public:
         SaverInstance = kernel::ProgramInstance();
         LoadString(SaverInstance, IDS_SAVERSECTIONNAME, SaverSectionName, sizeof(SaverSectionName));
         countsBefore = gdi::LiveCounts();
+    }
+
+    // Starts the saver on a screen of that size; false when the window could
+    // not be made.
+    bool StartSaver(int width = 640, int height = 480, const char* controlIni = nullptr) {
+        StartHost(width, height, controlIni);
         if (!CreateSaverWindow(SaverInstance, 0)) return false;
         saver = SaverWindow;
         return saver != 0;
