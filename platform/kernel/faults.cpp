@@ -33,6 +33,7 @@ constexpr const char* kNames[kKinds] = {
 
 struct Probe {
     bool on = false;
+    std::array<size_t, static_cast<size_t>(Queue::Count)> taken{};
     std::array<size_t, static_cast<size_t>(Queue::Count)> highWater{};
     std::array<size_t, static_cast<size_t>(Queue::Count)> refused{};
 };
@@ -132,6 +133,7 @@ void ArmFromSetting(const char* text) {
 bool Probing() { return TheProbe().on; }
 
 void NoteDepth(Queue queue, size_t depth) {
+    ++TheProbe().taken[static_cast<size_t>(queue)];
     size_t& high = TheProbe().highWater[static_cast<size_t>(queue)];
     if (depth > high) high = depth;
 }
@@ -148,7 +150,7 @@ std::string ProbeLine(bool atExit) {
     auto pair = [](const auto& a) {
         return "{\"posted\":" + std::to_string(a[0]) + ",\"input\":" + std::to_string(a[1]) + "}";
     };
-    s += "},\"highWater\":" + pair(p.highWater) + ",\"refused\":" + pair(p.refused);
+    s += "},\"taken\":" + pair(p.taken) + ",\"highWater\":" + pair(p.highWater) + ",\"refused\":" + pair(p.refused);
     s += ",\"vmRssKb\":" + std::to_string(VmRssKb()) + "}}";
     return s;
 }

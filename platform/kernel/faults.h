@@ -62,12 +62,14 @@ bool Probing();
 // lose nothing.
 
 enum class Queue { Posted, Input, Count };
+// One more entry taken in, which made the queue that deep.
 void NoteDepth(Queue queue, size_t depth);
+// One entry turned away because the queue was full.
 void NoteRefused(Queue queue);
 
 // One JSON line:
-// {"probe":{"exit":false,"attempts":{"dc":N,...},"highWater":{"posted":N,"input":N},
-//  "refused":{"posted":N,"input":N},"vmRssKb":N}}
+// {"probe":{"exit":false,"attempts":{"dc":N,...},"taken":{"posted":N,"input":N},
+//  "highWater":{"posted":N,"input":N},"refused":{"posted":N,"input":N},"vmRssKb":N}}
 std::string ProbeLine(bool atExit);
 
 }  // namespace kernel::faults

@@ -21,7 +21,7 @@ namespace whole {
 struct Probe {
     bool exit = false;
     std::map<std::string, int> attempts;
-    long postedHigh = 0, inputHigh = 0, postedRefused = 0, inputRefused = 0;
+    long postedTaken = 0, inputTaken = 0, postedHigh = 0, inputHigh = 0, postedRefused = 0, inputRefused = 0;
     long vmRssKb = -1;
 };
 
@@ -67,6 +67,7 @@ inline bool ParseProbe(const std::string& line, Probe& p) {
             if (const e2e::Json* x = v->Get("input")) input = long(x->n);
         }
     };
+    pair("taken", p.postedTaken, p.inputTaken);
     pair("highWater", p.postedHigh, p.inputHigh);
     pair("refused", p.postedRefused, p.inputRefused);
     if (const e2e::Json* v = probe->Get("vmRssKb")) p.vmRssKb = long(v->n);
