@@ -20,6 +20,11 @@ public:
     const char* Name() const override { return "sdl"; }
 
     bool Open(const Settings& settings, std::string& error) override {
+        // The window surface through the display's own framebuffer (shared
+        // memory on X11), so that only the changed rectangles travel; through
+        // a GL texture every sprite step redraws the whole screen, which on
+        // software GL costs half a core.  The environment may still ask for it.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("UHR_HOST: cannot open the display: ") + SDL_GetError();
             return false;

@@ -1,0 +1,59 @@
+/* Preloaded into the sdl host by scripts/bench-system: notes when the window
+   surface first shows the clock (a pixel of its pure red hour marks), in
+   milliseconds after UHR_T0 (nanoseconds of the real-time clock, taken just
+   before exec), into the file UHR_FIRST_FRAME. */
+#define _GNU_SOURCE
+#include <SDL.h>
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+static int noted;
+
+static void Note(SDL_Window* window, const struct timespec* when) {
+    if (noted) return;
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s || s->format->BytesPerPixel != 4) return;
+    Uint32 red = SDL_MapRGB(s->format, 255, 0, 0) & 0xFFFFFF;
+    int found = 0;
+    for (int y = 0; y < s->h && !found; ++y) {
+        const Uint32* row = (const Uint32*)((const Uint8*)s->pixels + (size_t)y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] & 0xFFFFFF) == red) {
+                found = 1;
+                break;
+            }
+        }
+    }
+    if (!found) return;
+    noted = 1;
+    const char* t0 = getenv("UHR_T0");
+    const char* path = getenv("UHR_FIRST_FRAME");
+    if (!t0 || !path) return;
+    long long now = (long long)when->tv_sec * 1000000000LL + when->tv_nsec;
+    FILE* f = fopen(path, "w");
+    if (!f) return;
+    fprintf(f, "%.1f\n", (now - atoll(t0)) / 1e6);
+    fclose(f);
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+    static int (*real)(SDL_Window*, const SDL_Rect*, int);
+    if (!real) real = (int (*)(SDL_Window*, const SDL_Rect*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    int result = real(window, rects, count);
+    struct timespec when;
+    clock_gettime(CLOCK_REALTIME, &when);
+    Note(window, &when);
+    return result;
+}
+
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+    static int (*real)(SDL_Window*);
+    if (!real) real = (int (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+    int result = real(window);
+    struct timespec when;
+    clock_gettime(CLOCK_REALTIME, &when);
+    Note(window, &when);
+    return result;
+}
