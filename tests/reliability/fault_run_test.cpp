@@ -11,6 +11,7 @@
 // face, the prompt's creation...).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -310,6 +311,34 @@ int ChooseAttempt(Setup setup, const std::string& source, Kind kind, const char*
 Outcome RunFault(Setup setup, const std::string& source, Kind kind, int n) {
     return whole::RunWhole(OptionsFor(setup), Script(source),
                            std::string(kernel::faults::KindName(kind)) + ":" + std::to_string(n));
+}
+
+// The setting is checked before anything starts, like every host setting.
+TEST(FaultRun, ABadSettingEndsWithStatus2) {
+    const struct {
+        const char* value;
+        bool good;
+    } cases[] = {
+        {"none", true}, {"NONE", true}, {"dc:5", true}, {"DC:5,pen:2,profilewrite:1", true}, {"dc:1000000000", true},
+        {"dc", false}, {"dc:", false}, {"dc:0", false}, {"dc:-1", false}, {"dc:1000000001", false},
+        {"dc:99999999999", false}, {"dc:1,", false}, {",dc:1", false}, {"font:1", false}, {"dc:1x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        e2e::Options o;
+        o.args = {"/s"};
+        o.env = {{"UHR_FAULT", c.value}};
+        o.script = "end\n";
+        e2e::Result r = e2e::Run(o);
+        if (c.good) {
+            EXPECT_EQ(r.status, 3) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.compare(0, 10, "UHR_FAULT:"), 0) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 TEST(FaultRun, CleanRunsEndCleanly) {
