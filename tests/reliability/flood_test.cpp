@@ -98,6 +98,7 @@ TEST(Flood, WithoutProtectionTheSaverIgnoresStillMovesAndEndsOnTheFirstKey) {
     whole::Outcome run = whole::RunWhole(o, whole::Script("wait 1000\n" + MouseFlood(false) + KeyFlood()));
     whole::ExpectCleanEnd(run, 0);
     ASSERT_EQ(run.result.trees.size(), size_t(kMoves / kMovesPerLook));
+    RecordProperty("looks", int(run.result.trees.size()));
     for (const Tree& t : run.result.trees) {
         Look l = LookAt(t);
         EXPECT_EQ(l.saverWindows, 1) << "a move within a pixel ended the saver";
@@ -118,6 +119,7 @@ TEST(Flood, WithProtectionThereIsOnePromptAtATime) {
     whole::ExpectCleanEnd(run, 0);
     constexpr int kKeyLooks = kKeys / (kCycle * kCyclesPerLook);
     ASSERT_EQ(run.result.trees.size(), size_t(kMoves / kMovesPerLook + 2 * kKeyLooks));
+    RecordProperty("looks", int(run.result.trees.size()));
     int withNotice = 0;
     for (const Tree& t : run.result.trees) {
         Look l = LookAt(t);

@@ -84,6 +84,9 @@ TEST(Soak, APromptEveryMinuteLeavesNothingBehind) {
     RecordProperty("rssLastKb", int(rss.back()));
     RecordProperty("rssGrowthKb", int(highest - rss.front()));
     RecordProperty("stats", last->line);
+    std::string series;
+    for (long kb : rss) series += (series.empty() ? "" : " ") + std::to_string(kb);
+    RecordProperty("rssKb", series);
 #ifndef UHR_UNDER_ASAN
     EXPECT_LE(highest - rss.front(), kRssSlackKb) << "resident memory grew from " << rss.front() << " KB to "
                                                  << highest << " KB";
