@@ -1,7 +1,8 @@
 /* Preloaded into the sdl host by scripts/bench-system: notes when the window
    surface first shows the clock (a pixel of its pure red hour marks), in
    milliseconds after UHR_T0 (nanoseconds of the real-time clock, taken just
-   before exec), into the file UHR_FIRST_FRAME. */
+   before exec) and after the screen's window was made, into the file
+   UHR_FIRST_FRAME: "FROM_EXEC FROM_WINDOW". */
 #define _GNU_SOURCE
 #include <SDL.h>
 #include <dlfcn.h>
@@ -10,6 +11,19 @@
 #include <time.h>
 
 static int noted;
+static long long windowMade;
+
+static long long Nanoseconds(const struct timespec* t) { return (long long)t->tv_sec * 1000000000LL + t->tv_nsec; }
+
+SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
+    static SDL_Window* (*real)(const char*, int, int, int, int, Uint32);
+    if (!real) real = (SDL_Window * (*)(const char*, int, int, int, int, Uint32)) dlsym(RTLD_NEXT, "SDL_CreateWindow");
+    SDL_Window* window = real(title, x, y, w, h, flags);
+    struct timespec when;
+    clock_gettime(CLOCK_REALTIME, &when);
+    windowMade = Nanoseconds(&when);
+    return window;
+}
 
 static void Note(SDL_Window* window, const struct timespec* when) {
     if (noted) return;
@@ -31,10 +45,10 @@ static void Note(SDL_Window* window, const struct timespec* when) {
     const char* t0 = getenv("UHR_T0");
     const char* path = getenv("UHR_FIRST_FRAME");
     if (!t0 || !path) return;
-    long long now = (long long)when->tv_sec * 1000000000LL + when->tv_nsec;
+    long long now = Nanoseconds(when);
     FILE* f = fopen(path, "w");
     if (!f) return;
-    fprintf(f, "%.1f\n", (now - atoll(t0)) / 1e6);
+    fprintf(f, "%.1f %.1f\n", (now - atoll(t0)) / 1e6, (now - windowMade) / 1e6);
     fclose(f);
 }
 
