@@ -93,7 +93,6 @@ TEST(Soak, APromptEveryMinuteLeavesNothingBehind) {
 #else
     // AddressSanitizer keeps freed memory in quarantine, so the figure says
     // nothing there; its leak check at the end does the work instead.
-    (void)lowest;
 #endif
 }
 
