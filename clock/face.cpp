@@ -229,6 +229,9 @@ void DrawClockFaceAt(HDC dc, const CLOCKTIME* time)
     DrawHand(SaverState.clockDC, minuteHand, ClockHands.minuteFillColor, ClockHands.minuteLineColor);
     DrawHand(SaverState.clockDC, hourHand, ClockHands.hourFillColor, ClockHands.hourLineColor);
 
-    /* 12. */
-    SaverState.clockBitmap = (HBITMAP)SelectObject(SaverState.clockDC, previousBitmap);
+    /* 12. Without a clock context nothing was selected and nothing comes
+       back; the bitmap is still ours to free at the end, so keep it. */
+    previousBitmap = (HBITMAP)SelectObject(SaverState.clockDC, previousBitmap);
+    if (previousBitmap != 0)
+        SaverState.clockBitmap = previousBitmap;
 }

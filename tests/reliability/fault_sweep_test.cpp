@@ -1,0 +1,106 @@
+// Every attempt, failed in turn: where fault_run_test.cpp picks the
+// attempts whose failure the program's parts describe, this fails each
+// attempt of each kind of a stretch, one run each, and asks only that the
+// program survives it: it ends by itself, with its usual status, and leaves
+// nothing behind.
+//
+// The scripts end with steps that close whatever is open, so that a failure
+// that changes the course of a run (a notice that never shows) still ends it.
+// The suite sweeps the first animation step (its set-up and first face);
+// UHR_FAULT_SWEEP=full sweeps whole runs of saver and configure mode.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "e2e_password/dialogs.h"
+#include "kernel/faults.h"
+#include "whole_run.h"
+
+namespace {
+
+using Kind = kernel::faults::Kind;
+
+struct Sweep {
+    const char* name;
+    const char* args;
+    int status;
+    const char* script;
+    const char* from;  // the stretch between two marks; "" for the whole run
+    const char* to;
+};
+
+// Protected, with the empty password: from any state Escape leaves either
+// the saver alone or an empty prompt, and two Enters then end the saver.
+const char kSaver[] =
+    "wait 40\nmark beforeStep\nwait 20\nmark afterStep\nwait 1040\n"
+    "key a\nwait 200\ntype wrong\nkey enter\nwait 200\nkey enter\nwait 200\n"
+    "key escape\nwait 200\nkey enter\nwait 200\nkey enter\nwait 200\n";
+
+// The options, the change-password dialog with F1, a password; then Alt+F4
+// closes whatever is on top (the help, a message, a dialog) until none is.
+const char kConfigure[] =
+    "wait 100\nclick-id 161\nkey alt+k\nwait 100\nkey F1\nwait 100\n"
+    "type neu\nkey tab\ntype neu\nkey enter\nwait 100\n"
+    "key alt+F4\nwait 100\nkey alt+F4\nwait 100\nkey alt+F4\nwait 100\nkey alt+F4\nwait 100\nkey alt+F4\nwait 100\n";
+
+const Sweep kSuite[] = {
+    {"the first animation step", "/s", 0, kSaver, "beforeStep", "afterStep"},
+};
+const Sweep kFull[] = {
+    {"saver mode, protected", "/s", 0, kSaver, "", ""},
+    {"configure mode", "/c", 1, kConfigure, "", ""},
+};
+
+const Kind kKinds[] = {Kind::Dc,        Kind::Bitmap,           Kind::Brush,
+                       Kind::Pen,       Kind::Region,           Kind::SetTimer,
+                       Kind::DialogBox, Kind::MakeProcInstance, Kind::RegisterWindowMessage,
+                       Kind::WinHelp,   Kind::ProfileWrite};
+
+bool Full() {
+    const char* v = std::getenv("UHR_FAULT_SWEEP");
+    return v && std::string(v) == "full";
+}
+
+e2e::Options OptionsFor(const Sweep& s) {
+    e2e::Options o;
+    o.args = {s.args};
+    o.controlIni = "[ScreenSaver.Demonstration]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=\r\n";
+    o.files = {{"graph.hlp", dialogs::HelpFile()}};
+    return o;
+}
+
+TEST(FaultSweep, EveryAttemptFailedInTurnLeavesNothing) {
+    const bool full = Full();
+    int runs = 0;
+    for (const Sweep& s : full ? std::vector<Sweep>(std::begin(kFull), std::end(kFull))
+                               : std::vector<Sweep>(std::begin(kSuite), std::end(kSuite))) {
+        SCOPED_TRACE(s.name);
+        whole::Script script(s.script);
+        whole::Outcome clean = whole::RunWhole(OptionsFor(s), script);
+        whole::ExpectCleanEnd(clean, s.status);
+        const whole::Probe* a = *s.from ? clean.At(script, s.from) : nullptr;
+        const whole::Probe* b = *s.to ? clean.At(script, s.to) : clean.Exit();
+        ASSERT_TRUE(b && (a || !*s.from));
+        for (Kind kind : kKinds) {
+            std::string name = kernel::faults::KindName(kind);
+            int first = a ? a->attempts.at(name) + 1 : 1, last = b->attempts.at(name);
+            // The 256 brushes of the gradient go one way: a few of them stand
+            // for all in the suite.
+            int stride = kind == Kind::Brush && !full ? 32 : 1;
+            for (int n = first; n <= last; n += stride) {
+                std::string fault = name + ":" + std::to_string(n);
+                SCOPED_TRACE(fault);
+                whole::Outcome run = whole::RunWhole(OptionsFor(s), script, fault);
+                ++runs;
+                whole::ExpectCleanEnd(run, s.status);
+                if (HasFatalFailure() || HasNonfatalFailure()) return;  // one failure says enough
+            }
+        }
+    }
+    RecordProperty("runs", runs);
+    RecordProperty("full", full ? 1 : 0);
+}
+
+}  // namespace
