@@ -1,0 +1,6 @@
+# The pointer check of the real-display test asks the X server for its cursor.
+pkg_check_modules(UHR_XFIXES QUIET IMPORTED_TARGET xfixes x11)
+if(UHR_XFIXES_FOUND)
+  target_link_libraries(${_target} PRIVATE PkgConfig::UHR_XFIXES)
+  target_compile_definitions(${_target} PRIVATE UHR_HAVE_XFIXES=1)
+endif()
