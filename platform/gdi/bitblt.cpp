@@ -64,6 +64,17 @@ bool Blit(DrawContext& dst, RECT rect, const Target* src, int sx, int sy,
             // The passes of a transparent blit: kept as a rule (keyed.h).
             if (DescribeBlit(*b, *from, conversion, rop)) return true;
         }
+        if (whole && from && from != b && rop == 0xCC && !from->mono() && !b->mono() && !from->keyed &&
+            !from->viewOf && from->store && from->defined && src->base == from->base()) {
+            // A rectangle of a colour bitmap copied onto the whole of another:
+            // a view until either is written (Bitmap::StartView).
+            const int vx = sx - rect.left, vy = sy - rect.top;
+            if (vx >= 0 && vy >= 0 && vx + b->width <= from->width && vy + b->height <= from->height) {
+                if (!b->ForWriting(true)) return false;
+                b->StartView(*from, vx, vy);
+                return true;
+            }
+        }
         if (whole && RopUsesDestination(rop)) prior = b->TakeForRewrite();
         if (!prior && !b->ForWriting(whole && !RopUsesDestination(rop))) return false;
         dst.target = TargetOf(*dst.dc);
@@ -104,6 +115,19 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height,
     if (src.target.keyed && src.target.bitmap == dst.target.bitmap) {
         // Within one described bitmap: its rows are written as they are read.
         if (!src.target.bitmap->Materialise()) return FALSE;
+        src.target = TargetOf(*src.dc);
+    }
+    if (Bitmap* view = src.target.bitmap; view && view->viewOf && view->viewOf == dst.target.bitmap) {
+        // A view copied back onto the rectangle it shows, whole and unclipped:
+        // only the pixels its rule changes are written.
+        const RECT shown{view->viewX, view->viewY, view->viewX + view->width, view->viewY + view->height};
+        const RectList pieces = Pieces(dst, rect);
+        if (code == 0xCC && src.X(sourceX) == 0 && src.Y(sourceY) == 0 && pieces.size() == 1 &&
+            EqualRect(&pieces[0], &shown) && EqualRect(&rect, &shown) && OverlayOntoView(*dst.target.bitmap, *view)) {
+            return TRUE;
+        }
+        // Any other write to the bitmap it shows: the view's pixels first.
+        view->MaterialiseView();
         src.target = TargetOf(*src.dc);
     }
     Conversion conversion;

@@ -16,9 +16,55 @@ std::shared_ptr<PixelStore> NewStore(size_t bytes) {
     return std::make_shared<PixelStore>(block);
 }
 
+// The live views (gdi_internal.h): a handful at most, one a transparent
+// blit in progress.
+std::vector<Bitmap*>& Views() {
+    static std::vector<Bitmap*> views;
+    return views;
+}
+
 }  // namespace
 
+Bitmap::~Bitmap() {
+    EndViewsOnto();
+    if (viewOf) DropView();
+}
+
+const uint8_t* Bitmap::OwnRow(int y) const {
+    if (viewOf) return viewOf->row(viewY + y) + static_cast<size_t>(viewX) * 4;
+    return row(y);
+}
+
+void Bitmap::StartView(Bitmap& of, int x, int y) {
+    viewOf = &of;
+    viewX = x;
+    viewY = y;
+    defined = true;
+    Views().push_back(this);
+}
+
+void Bitmap::DropView() {
+    auto& views = Views();
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    viewOf = nullptr;
+}
+
+void Bitmap::MaterialiseView() {
+    if (!viewOf) return;
+    const size_t n = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) std::memcpy(row(y), OwnRow(y), n);
+    DropView();
+}
+
+void Bitmap::EndViewsOnto(const Bitmap* except) {
+    auto& views = Views();
+    for (size_t i = views.size(); i-- > 0;) {
+        if (i < views.size() && views[i]->viewOf == this && views[i] != except) views[i]->MaterialiseView();
+    }
+}
+
 bool Bitmap::ForReading() {
+    if (viewOf && !keyed) MaterialiseView();
     if (keyed) return Materialise();
     if (!store) {
         store = NewStore(bytes());
@@ -33,10 +79,15 @@ bool Bitmap::ForReading() {
 }
 
 bool Bitmap::ForWriting(bool overwritesAll) {
+    EndViewsOnto();
     if (keyed) {
         if (!overwritesAll) return Materialise();
         // Nothing of the rule survives the write; the memory may still be shared.
         keyed.reset();
+    }
+    if (viewOf) {
+        if (overwritesAll) DropView();
+        else MaterialiseView();
     }
     if (store && store.use_count() > 1) {
         std::shared_ptr<PixelStore> fresh = NewStore(bytes());
@@ -56,7 +107,9 @@ bool Bitmap::ForWriting(bool overwritesAll) {
 }
 
 std::shared_ptr<PixelStore> Bitmap::TakeForRewrite() {
+    EndViewsOnto();
     if (keyed && !Materialise()) return nullptr;
+    MaterialiseView();
     if (!store || store.use_count() < 2) return nullptr;
     std::shared_ptr<PixelStore> fresh = NewStore(bytes());
     if (!fresh) return nullptr;
@@ -67,7 +120,10 @@ std::shared_ptr<PixelStore> Bitmap::TakeForRewrite() {
 }
 
 void Bitmap::ShareFrom(const Bitmap& other) {
-    // A described bitmap shares its rule, and its own pixels with it.
+    // A described bitmap shares its rule, and its own pixels with it (the
+    // caller ends a view of `other` first).
+    EndViewsOnto();
+    if (viewOf) DropView();
     store = other.store;
     keyed = other.keyed;
     defined = true;
@@ -75,6 +131,7 @@ void Bitmap::ShareFrom(const Bitmap& other) {
 
 bool Bitmap::Materialise() {
     if (!keyed) return true;
+    EndViewsOnto();
     // In place when the memory is ours alone; the rule may read the pixels it
     // replaces, so each row goes through a scratch row first.
     const bool inPlace = store && store.use_count() == 1;
@@ -83,7 +140,7 @@ bool Bitmap::Materialise() {
     const bool readsOwn = keyed->UsesOwn();
     std::vector<uint8_t> scratch(inPlace && readsOwn ? stride : 0);
     for (int y = 0; y < height; ++y) {
-        const uint8_t* own = readsOwn ? row(y) : nullptr;
+        const uint8_t* own = readsOwn ? OwnRow(y) : nullptr;
         uint8_t* out = target->block.data + static_cast<size_t>(y) * stride;
         if (!scratch.empty()) {
             EvaluateKeyedRow(*keyed, mono(), own, y, 0, width, scratch.data());
@@ -94,6 +151,8 @@ bool Bitmap::Materialise() {
     }
     store = std::move(target);
     keyed.reset();
+    // Every pixel came from the rule: what the view showed is in them.
+    if (viewOf) DropView();
     defined = true;
     return true;
 }

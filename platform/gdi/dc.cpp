@@ -64,8 +64,10 @@ Target TargetOf(Dc& dc) {
     }
     Bitmap* b = Lookup<Bitmap>(dc.state.bitmap);
     if (!b) return t;
-    t.base = b->base();
-    t.stride = b->stride;
+    // A view's pixels are those of the bitmap it shows (read only: every
+    // writer ends the view first).
+    t.base = b->viewOf ? const_cast<uint8_t*>(b->OwnRow(0)) : b->base();
+    t.stride = b->OwnStride();
     t.width = b->width;
     t.height = b->height;
     t.mono = b->mono();

@@ -73,6 +73,27 @@ struct Bitmap {
     std::optional<Keyed> keyed;
     HDC owner = 0;          // the DC it is selected into, if any
 
+    // A live view (bitmap.cpp): a copy of a rectangle of another bitmap that
+    // has not been made.  The transparent blit copies the destination's
+    // rectangle into its work area, cuts it by the mask, lays the sprite in
+    // and copies it back to the same place: as long as the destination is not
+    // written in between, the work area's pixels are the destination's own,
+    // and the copy there and back need not move a byte.  `viewOf` then holds
+    // the pixels at (viewX, viewY); `store` is this bitmap's own memory,
+    // taken when the view starts (so failing comes where the copy would have
+    // failed), filled only when the view ends.  Whatever writes `viewOf`
+    // ends its views first (EndViewsOnto); whatever needs this bitmap's
+    // memory ends this view (MaterialiseView).  Only bitmaps in the handle
+    // table have views or are viewed: they never move.
+    Bitmap* viewOf = nullptr;
+    int viewX = 0;
+    int viewY = 0;
+
+    Bitmap() = default;
+    Bitmap(Bitmap&&) noexcept = default;
+    Bitmap& operator=(Bitmap&&) noexcept = default;
+    ~Bitmap();
+
     bool mono() const { return bitsPixel == 1; }
     size_t bytes() const { return stride * static_cast<size_t>(height); }
     uint8_t* base() const { return store ? store->block.data : nullptr; }
@@ -91,6 +112,20 @@ struct Bitmap {
     void ShareFrom(const Bitmap& other);
     // Stores the pixels of a described bitmap; false when out of memory.
     bool Materialise();
+
+    // Row y of the pixels the bitmap holds itself (its view's, while it is one).
+    const uint8_t* OwnRow(int y) const;
+    size_t OwnStride() const { return viewOf ? viewOf->stride : stride; }
+    // Becomes a view of `of` at (x, y); `of` is a colour bitmap with stored,
+    // defined pixels covering the rectangle, this one's memory is ready.
+    void StartView(Bitmap& of, int x, int y);
+    // Copies the viewed pixels into the bitmap's memory and ends the view.
+    void MaterialiseView();
+    // Ends the view without copying (everything is about to be replaced).
+    void DropView();
+    // Every view onto this bitmap copies its pixels out (this one is about
+    // to change), but `except`.
+    void EndViewsOnto(const Bitmap* except = nullptr);
 };
 
 // A pattern held by a brush: a copy of the bitmap it was made from.

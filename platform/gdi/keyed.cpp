@@ -86,6 +86,44 @@ void EvaluateKeyedRow(const Keyed& keyed, bool mono, const uint8_t* own, int y, 
                                                           keyed.whenKey.value, keyed.whenOther.value);
 }
 
+namespace {
+
+// Where the sprite's pixel is not the key, the other term; the key's pixels
+// stay as they are.
+template <TermKind B>
+__attribute__((target_clones("avx2", "default")))
+void OverlayRow(const uint32_t* __restrict s, uint32_t* __restrict d, int n, uint32_t key, uint32_t whenOther) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t sv = s[i];
+        uint32_t b = B == TermKind::Value ? whenOther : sv;
+        d[i] = (sv & 0xFFFFFFu) == key ? d[i] : b;
+    }
+}
+
+}  // namespace
+
+bool OverlayOntoView(Bitmap& dst, Bitmap& view) {
+    if (view.viewOf != &dst || !view.keyed || view.keyed->whenKey.kind != TermKind::Own) return false;
+    if (dst.keyed || !dst.store || dst.store.use_count() != 1 || dst.mono()) return false;
+    const Keyed& rule = *view.keyed;
+    // Other views of the destination keep what they showed.
+    dst.EndViewsOnto(&view);
+    for (int y = 0; y < view.height; ++y) {
+        const uint32_t* s =
+            reinterpret_cast<const uint32_t*>(rule.source->block.data + static_cast<size_t>(y) * rule.sourceStride);
+        uint32_t* d = reinterpret_cast<uint32_t*>(dst.row(view.viewY + y)) + view.viewX;
+        switch (rule.whenOther.kind) {
+        case TermKind::Own: break;  // the view's own pixels onto themselves
+        case TermKind::Value: OverlayRow<TermKind::Value>(s, d, view.width, rule.key, rule.whenOther.value); break;
+        case TermKind::Source: OverlayRow<TermKind::Source>(s, d, view.width, rule.key, 0); break;
+        }
+    }
+    // The destination's rectangle now holds the rule's result, so the view
+    // shows it as it is.
+    view.keyed.reset();
+    return true;
+}
+
 bool DescribeBlit(Bitmap& dst, Bitmap& src, const Conversion& conversion, uint8_t rop) {
     if (rop != 0xCC && rop != 0x33 && rop != 0x88 && rop != 0xEE) return false;
     if (src.width != dst.width || src.height != dst.height) return false;
@@ -141,8 +179,12 @@ bool DescribeBlit(Bitmap& dst, Bitmap& src, const Conversion& conversion, uint8_
 
     rule.whenKey = rKey;
     rule.whenOther = rOther;
+    dst.EndViewsOnto();
     // Own pixels stay only while the rule reads them.
-    if (!rule.UsesOwn()) dst.store.reset();
+    if (!rule.UsesOwn()) {
+        if (dst.viewOf) dst.DropView();
+        dst.store.reset();
+    }
     dst.keyed = std::move(rule);
     dst.defined = true;
     return true;

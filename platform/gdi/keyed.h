@@ -60,4 +60,10 @@ void EvaluateKeyedRow(const Keyed& keyed, bool mono, const uint8_t* own, int y, 
 // (same size, no clipping) as a rule; true when `dst` now holds the result.
 bool DescribeBlit(Bitmap& dst, Bitmap& src, const Conversion& conversion, uint8_t rop);
 
+// The copy of a described view back onto the very rectangle it shows
+// (Bitmap::StartView), when the rule keeps the view's pixels where the key
+// is: only the other pixels are written, in place.  Afterwards the view
+// shows the destination as it is.  False when the blit is not of that kind.
+bool OverlayOntoView(Bitmap& dst, Bitmap& view);
+
 }  // namespace gdi

@@ -108,6 +108,63 @@ TEST(GdiKeyed, ChainsGiveTheStoredPixels) {
              SetPixel(s.save.dc, 2, 2, RGB(50, 60, 70));
              s.Blt(s.dest, 1, 1, s.save, SRCCOPY);
          }},
+        // The work area is a view of the destination's rectangle until one of
+        // them is written: every write must leave the other as stored pixels would.
+        {"the destination drawn on after the transparent blit",
+         [](Scene& s) {
+             s.Transparent(5, 3);
+             SetPixel(s.dest.dc, 6, 4, RGB(1, 1, 1));
+             s.Blt(s.dest, 0, 0, s.dest, SRCCOPY, 4, 2, 9, 9);
+         }},
+        {"the destination drawn on while its rectangle is cut by the mask",
+         [](Scene& s) {
+             s.Blt(s.save, s.sprite, SRCCOPY);
+             s.Mask();
+             s.Blt(s.inverse, s.mask, NOTSRCCOPY);
+             s.Blt(s.work, 0, 0, s.dest, SRCCOPY, 4, 2, s.work.width, s.work.height);
+             s.Blt(s.work, s.mask, SRCAND);
+             SetPixel(s.dest.dc, 5, 3, RGB(1, 1, 1));
+             s.Blt(s.sprite, s.inverse, SRCAND);
+             s.Blt(s.work, s.sprite, SRCPAINT);
+             s.Blt(s.dest, 4, 2, s.work, SRCCOPY);
+         }},
+        {"the work area copied back elsewhere, clipped, and with other operations",
+         [](Scene& s) {
+             s.Blt(s.work, 0, 0, s.dest, SRCCOPY, 4, 2, s.work.width, s.work.height);
+             s.Blt(s.dest, 5, 2, s.work, SRCCOPY);
+             s.Blt(s.work, 0, 0, s.dest, SRCCOPY, 1, 1, s.work.width, s.work.height);
+             s.Blt(s.dest, 1, 1, s.work, SRCINVERT);
+             s.Blt(s.work, 0, 0, s.dest, SRCCOPY, 2, 3, s.work.width, s.work.height);
+             HRGN clip = CreateRectRgn(0, 0, 8, 16);
+             SelectClipRgn(s.dest.dc, clip);
+             DeleteObject(clip);
+             s.Mask();
+             s.Blt(s.work, s.mask, SRCAND);
+             s.Blt(s.dest, 2, 3, s.work, SRCCOPY);
+             SelectClipRgn(s.dest.dc, 0);
+         }},
+        {"two views of one rectangle, and views of views",
+         [](Scene& s) {
+             s.Blt(s.work, 0, 0, s.dest, SRCCOPY, 3, 3, s.work.width, s.work.height);
+             s.Blt(s.save, 0, 0, s.dest, SRCCOPY, 3, 3, s.save.width, s.save.height);
+             s.Blt(s.sprite, s.work, SRCCOPY);
+             s.Mask();
+             s.Blt(s.work, s.mask, SRCAND);
+             s.Blt(s.work, s.sprite, SRCPAINT);
+             s.Blt(s.dest, 3, 3, s.work, SRCCOPY);
+             s.Blt(s.dest, 0, 0, s.save, SRCCOPY);
+             s.Blt(s.work, 0, 0, s.work, SRCCOPY, 1, 1, 5, 5);
+         }},
+        {"a view's bitmap written whole and in part",
+         [](Scene& s) {
+             s.Blt(s.work, 0, 0, s.dest, SRCCOPY, 3, 3, s.work.width, s.work.height);
+             s.Blt(s.save, 0, 0, s.dest, SRCCOPY, 6, 1, s.save.width, s.save.height);
+             SetPixel(s.work.dc, 0, 0, RGB(2, 2, 2));
+             s.Blt(s.save, 0, 0, s.save, SRCCOPY, 0, 0, 1, 1);
+             PatBlt(s.save.dc, 0, 0, 13, 7, BLACKNESS);
+             s.Blt(s.dest, 9, 9, s.save, SRCPAINT);
+             s.Blt(s.dest, 0, 9, s.work, SRCCOPY);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +183,20 @@ TEST(GdiKeyed, ChainsGiveTheStoredPixels) {
         EXPECT_EQ(described, stored);
         EXPECT_TRUE(CountsAreZero());
     }
+}
+
+// A bitmap that another still shows as a view goes away first: the view
+// keeps the pixels it showed.
+TEST(GdiKeyed, ViewOutlivesTheBitmapItShows) {
+    Canvas work{6, 4};
+    {
+        Canvas dest{10, 10};
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) SetPixel(dest.dc, x, y, RGB(x, y, 9));
+        BitBlt(work.dc, 0, 0, 6, 4, dest.dc, 3, 5, SRCCOPY);
+    }
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) ASSERT_EQ(work.At(x, y), RGB(x + 3, y + 5, 9)) << x << "," << y;
 }
 
 // What the rule gives in the end: the destination where the sprite has the
