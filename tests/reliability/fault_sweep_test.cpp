@@ -31,6 +31,24 @@ struct Sweep {
     const char* to;
 };
 
+// Failures after which the run ends otherwise, as the program's parts say.
+struct OtherEnd {
+    const char* args;
+    const char* fault;
+    int status;
+    int windowsLeft;
+};
+
+const OtherEnd kOtherEnds[] = {
+    // Without the configuration dialog's procedure (the second instance,
+    // after the F1 hook's) configure mode ends at once with 0.
+    {"/c", "makeprocinstance:2", 0, 0},
+    // HELP_QUIT refused: the help engine keeps its window open, as the
+    // help program did when it could not be told to quit.  It is the help
+    // engine's, not the program's.
+    {"/c", "winhelp:2", 1, 1},
+};
+
 // Protected, with the empty password: from any state Escape leaves either
 // the saver alone or an empty prompt, and two Enters then end the saver.
 const char kSaver[] =
@@ -94,7 +112,20 @@ TEST(FaultSweep, EveryAttemptFailedInTurnLeavesNothing) {
                 SCOPED_TRACE(fault);
                 whole::Outcome run = whole::RunWhole(OptionsFor(s), script, fault);
                 ++runs;
-                whole::ExpectCleanEnd(run, s.status);
+                const OtherEnd* other = nullptr;
+                for (const OtherEnd& e : kOtherEnds)
+                    if (std::string(e.args) == s.args && fault == e.fault) other = &e;
+                if (!other) {
+                    whole::ExpectCleanEnd(run, s.status);
+                } else {
+                    EXPECT_EQ(run.result.status, other->status) << run.result.err;
+                    const e2e::Stats* end = run.ExitStats();
+                    ASSERT_TRUE(end);
+                    e2e::Stats rest = *end;
+                    EXPECT_EQ(rest.window, other->windowsLeft);
+                    rest.window = 0;
+                    EXPECT_TRUE(whole::AllZero(rest)) << end->line;
+                }
                 if (HasFatalFailure() || HasNonfatalFailure()) return;  // one failure says enough
             }
         }
