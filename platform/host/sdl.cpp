@@ -49,6 +49,17 @@ public:
             error = std::string("UHR_HOST: cannot open a window: ") + SDL_GetError();
             return false;
         }
+        // GDI draws straight into the window surface when it has the
+        // screen's format, so presenting is only telling the display which
+        // rectangles changed (no second framebuffer, no copy into it).  The
+        // window keeps its size, so the surface stays valid while it lives.
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface && surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->w == width_ &&
+            surface->h == height_ && surface->pitch % 4 == 0 && !SDL_MUSTLOCK(surface)) {
+            direct_ = surface;
+            SDL_StartTextInput();
+            return true;
+        }
         pixels_.assign(size_t(width_) * size_t(height_), 0);
         source_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), width_, height_, 32, width_ * 4,
                                                      SDL_PIXELFORMAT_RGB888);
@@ -64,6 +75,7 @@ public:
     void Close() override {
         if (source_) SDL_FreeSurface(source_);
         source_ = nullptr;
+        direct_ = nullptr;
         if (window_) {
             SDL_DestroyWindow(window_);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -73,12 +85,12 @@ public:
 
     int Width() const override { return width_; }
     int Height() const override { return height_; }
-    uint32_t* Pixels() override { return pixels_.data(); }
-    int Pitch() const override { return width_; }
+    uint32_t* Pixels() override { return direct_ ? static_cast<uint32_t*>(direct_->pixels) : pixels_.data(); }
+    int Pitch() const override { return direct_ ? direct_->pitch / 4 : width_; }
 
     void Present(const std::vector<Rect>& changed) override {
         if (changed.empty() || !window_) return;
-        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        SDL_Surface* target = direct_ ? direct_ : SDL_GetWindowSurface(window_);
         if (!target) return;
         std::vector<SDL_Rect> rects;
         rects.reserve(changed.size());
@@ -86,7 +98,7 @@ public:
             SDL_Rect s{r.left, r.top, r.right - r.left, r.bottom - r.top};
             SDL_Rect d = s;
             if (s.w <= 0 || s.h <= 0) continue;
-            SDL_BlitSurface(source_, &s, target, &d);
+            if (!direct_) SDL_BlitSurface(source_, &s, target, &d);
             rects.push_back(s);
         }
         if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
@@ -241,6 +253,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* source_ = nullptr;
+    SDL_Surface* direct_ = nullptr;  // the window surface, when GDI draws into it
     int width_ = 0;
     int height_ = 0;
     std::vector<uint32_t> pixels_;
