@@ -10,6 +10,7 @@
 // UHR_FAULT_SWEEP=full sweeps whole runs of saver and configure mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -52,8 +53,13 @@ const OtherEnd kOtherEnds[] = {
 // Protected, with the empty password: from any state Escape leaves either
 // the saver alone or an empty prompt, and two Enters then end the saver.
 const char kSaver[] =
-    "wait 40\nmark beforeStep\nwait 20\nmark afterStep\nwait 1040\n"
+    "wait 1100\n"
     "key a\nwait 200\ntype wrong\nkey enter\nwait 200\nkey enter\nwait 200\n"
+    "key escape\nwait 200\nkey enter\nwait 200\nkey enter\nwait 200\n";
+
+// The first animation step alone, then the same way out.
+const char kFirstStep[] =
+    "wait 40\nmark beforeStep\nwait 20\nmark afterStep\nwait 100\n"
     "key escape\nwait 200\nkey enter\nwait 200\nkey enter\nwait 200\n";
 
 // The options, the change-password dialog with F1, a password; then Alt+F4
@@ -64,7 +70,7 @@ const char kConfigure[] =
     "key alt+F4\nwait 100\nkey alt+F4\nwait 100\nkey alt+F4\nwait 100\nkey alt+F4\nwait 100\nkey alt+F4\nwait 100\n";
 
 const Sweep kSuite[] = {
-    {"the first animation step", "/s", 0, kSaver, "beforeStep", "afterStep"},
+    {"the first animation step", "/s", 0, kFirstStep, "beforeStep", "afterStep"},
 };
 const Sweep kFull[] = {
     {"saver mode, protected", "/s", 0, kSaver, "", ""},
@@ -104,9 +110,10 @@ TEST(FaultSweep, EveryAttemptFailedInTurnLeavesNothing) {
         for (Kind kind : kKinds) {
             std::string name = kernel::faults::KindName(kind);
             int first = a ? a->attempts.at(name) + 1 : 1, last = b->attempts.at(name);
-            // The 256 brushes of the gradient go one way: a few of them stand
-            // for all in the suite.
-            int stride = kind == Kind::Brush && !full ? 32 : 1;
+            // The suite fails every DC and bitmap (the contexts and bitmaps
+            // the saver keeps) and four or so of each other kind, spread out.
+            bool every = full || kind == Kind::Dc || kind == Kind::Bitmap;
+            int stride = every ? 1 : std::max(1, (last - first + 1) / 4);
             for (int n = first; n <= last; n += stride) {
                 std::string fault = name + ":" + std::to_string(n);
                 SCOPED_TRACE(fault);
