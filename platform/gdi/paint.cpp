@@ -1,5 +1,6 @@
 #include "paint.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace gdi {
@@ -49,8 +50,26 @@ void AddLinePixels(RectList& out, int x0, int y0, int x1, int y1, int width) {
     int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
     int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int lo = (width - 1) / 2;
+    // A stamp that continues the previous one along a row or a column joins
+    // it: the same pixels in one rectangle instead of one a pixel, which is
+    // what makes a long line cheap to merge and paint.
+    const size_t start = out.size();
     auto plot = [&](int x, int y) {
-        out.push_back(RECT{x - lo, y - lo, x - lo + width, y - lo + width});
+        RECT r{x - lo, y - lo, x - lo + width, y - lo + width};
+        if (out.size() > start) {
+            RECT& last = out.back();
+            if (last.top == r.top && last.bottom == r.bottom && r.left <= last.right && r.right >= last.left) {
+                last.left = std::min(last.left, r.left);
+                last.right = std::max(last.right, r.right);
+                return;
+            }
+            if (last.left == r.left && last.right == r.right && r.top <= last.bottom && r.bottom >= last.top) {
+                last.top = std::min(last.top, r.top);
+                last.bottom = std::max(last.bottom, r.bottom);
+                return;
+            }
+        }
+        out.push_back(r);
     };
     // Bresenham's walk; the end point is not drawn, so a polyline draws each
     // of its joints exactly once.
@@ -82,6 +101,13 @@ void AddLinePixels(RectList& out, int x0, int y0, int x1, int y1, int width) {
 
 void PaintPixels(const DrawContext& context, const RectList& pixels, const Paint& paint, uint8_t rop) {
     if (pixels.empty()) return;
+    if (!RopUsesDestination(rop)) {
+        // Painting a pixel twice gives what painting it once does: no need to
+        // make the rectangles disjoint first.
+        for (const RECT& r : pixels) RasterFill(context.target, *context.clip, r, paint, rop);
+        EndDraw(context, BoundsOf(pixels));
+        return;
+    }
     RectList once = CombineRects(pixels, RectList{}, RGN_OR);
     for (const RECT& r : once) RasterFill(context.target, *context.clip, r, paint, rop);
     EndDraw(context, BoundsOf(once));

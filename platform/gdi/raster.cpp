@@ -205,14 +205,17 @@ void PatternRow(const Target& dst, const Paint& paint, int y, int x0, int n, voi
                 if (++px == pat.width) px = 0;
             }
         } else {
-            // Copy whole runs of the pattern row.
+            // One period of the pattern row, then the row so far copied onto
+            // its own end, doubling each time: a few long copies instead of
+            // one short one per period (the dial's pattern is 8 wide).
             const uint32_t* row = &pat.colour[py * pat.width];
-            int i = 0;
-            while (i < n) {
-                int run = std::min(n - i, pat.width - px);
-                std::memcpy(o + i, row + px, run * sizeof(uint32_t));
-                i += run;
-                px = 0;
+            const int first = std::min(n, pat.width);
+            for (int i = 0; i < first; ++i) {
+                o[i] = row[px];
+                if (++px == pat.width) px = 0;
+            }
+            for (int k = first; k < n; k *= 2) {
+                std::memcpy(o + k, o, static_cast<size_t>(std::min(k, n - k)) * sizeof(uint32_t));
             }
         }
     }
@@ -251,6 +254,16 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
                 uint32_t* row = reinterpret_cast<uint32_t*>(d) + rect.left;
                 std::fill(row, row + width, paint->value);
             }
+        }
+        return;
+    }
+
+    // A pattern copied onto colour: the pattern's rows go straight into the
+    // destination's (the dial's patterned disc, a few hundred rows a face).
+    if (rop == 0xF0 && usesP && !dst.mono && paint->pattern) {
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            uint8_t* d = dst.base + static_cast<size_t>(y) * dst.stride + static_cast<size_t>(rect.left) * 4;
+            PatternRow(dst, *paint, y, rect.left, width, d);
         }
         return;
     }

@@ -46,6 +46,45 @@ TEST(GdiShapes, LineToLeavesOutItsEndPoint) {
     }
 }
 
+// A wide pen stamps a square of its width at each pixel of the thin line
+// (centred, the extra pixel up and left): the same pixels whether the
+// stamps are painted as they come (copy pen) or made disjoint first
+// (exclusive-or pen, where a pixel painted twice would vanish).
+TEST(GdiShapes, WidePenStampsASquareAtEachPixelOfTheThinLine) {
+    struct Case {
+        int x0, y0, x1, y1;
+    } cases[] = {{2, 8, 14, 8}, {14, 8, 2, 8}, {8, 2, 8, 14}, {8, 14, 8, 2},
+                 {2, 2, 14, 14}, {14, 3, 3, 14}, {2, 4, 14, 9}, {5, 14, 9, 1}};
+    for (const Case& c : cases) {
+        Canvas thin(17, 17, 32, kWhite);
+        MoveTo(thin.dc, c.x0, c.y0);
+        LineTo(thin.dc, c.x1, c.y1);
+        for (int width : {2, 3, 4}) {
+            for (int rop2 : {R2_COPYPEN, R2_NOT}) {
+                SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1
+                                                << " width " << width << " rop2 " << rop2);
+                Canvas wide(17, 17, 32, kWhite);
+                SetROP2(wide.dc, rop2);
+                {
+                    PenIn pen(wide.dc, width, kBlack);
+                    MoveTo(wide.dc, c.x0, c.y0);
+                    LineTo(wide.dc, c.x1, c.y1);
+                }
+                const int lo = (width - 1) / 2;
+                for (int y = 0; y < 17; ++y) {
+                    for (int x = 0; x < 17; ++x) {
+                        bool stamped = false;
+                        for (int v = y + lo - width + 1; v <= y + lo && !stamped; ++v)
+                            for (int u = x + lo - width + 1; u <= x + lo && !stamped; ++u)
+                                stamped = u >= 0 && v >= 0 && u < 17 && v < 17 && thin.At(u, v) == kBlack;
+                        ASSERT_EQ(wide.At(x, y), stamped ? kBlack : kWhite) << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(GdiShapes, PositionBelongsToTheDcAndSurvivesPenChanges) {
     Canvas canvas(10, 10);
     EXPECT_EQ(MoveTo(canvas.dc, 2, 3), 0u);
