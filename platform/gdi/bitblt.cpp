@@ -75,6 +75,18 @@ bool Blit(DrawContext& dst, RECT rect, const Target* src, int sx, int sy,
                 return true;
             }
         }
+        if (!whole && from && from != b && rop == 0xCC && !from->mono() && !b->mono() && !from->keyed &&
+            !from->viewOf && !from->pendingFrom && from->store && from->defined && src->base == from->base() &&
+            !b->keyed && !b->viewOf && b->store && b->defined && b->store.use_count() == 1 && pieces.size() == 1 &&
+            EqualRect(&pieces[0], &rect)) {
+            // A rectangle of a colour bitmap onto part of another: a pending
+            // copy, made by whatever next reads or writes either
+            // (Bitmap::StartPending).
+            b->EndViewsOnto();
+            b->ResolvePending();
+            b->StartPending(*from, rect, sx, sy);
+            return true;
+        }
         if (whole && RopUsesDestination(rop)) prior = b->TakeForRewrite();
         if (!prior && !b->ForWriting(whole && !RopUsesDestination(rop))) return false;
         dst.target = TargetOf(*dst.dc);
@@ -115,6 +127,24 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height,
     if (src.target.keyed && src.target.bitmap == dst.target.bitmap) {
         // Within one described bitmap: its rows are written as they are read.
         if (!src.target.bitmap->Materialise()) return FALSE;
+        src.target = TargetOf(*src.dc);
+    }
+    if (Bitmap* from = src.target.bitmap; from && from->pendingFrom) {
+        // From a bitmap with a pending copy: a view of a rectangle inside the
+        // copy onto the whole of a colour bitmap, or else the copy is made now.
+        Bitmap* b = dst.target.bitmap;
+        const RECT want{src.X(sourceX), src.Y(sourceY), src.X(sourceX) + width, src.Y(sourceY) + height};
+        const RECT all{0, 0, b ? b->width : 0, b ? b->height : 0};
+        const RECT& at = from->pendingAt;
+        const RectList pieces = Pieces(dst, rect);
+        if (b && b != from && code == 0xCC && !b->mono() && EqualRect(&rect, &all) && pieces.size() == 1 &&
+            EqualRect(&pieces[0], &all) && want.left >= at.left && want.top >= at.top && want.right <= at.right &&
+            want.bottom <= at.bottom) {
+            if (!b->ForWriting(true)) return FALSE;
+            b->StartView(*from, want.left, want.top);
+            return TRUE;
+        }
+        from->ResolvePending();
         src.target = TargetOf(*src.dc);
     }
     if (Bitmap* view = src.target.bitmap; view && view->viewOf && view->viewOf == dst.target.bitmap) {

@@ -23,16 +23,71 @@ std::vector<Bitmap*>& Views() {
     return views;
 }
 
+// The bitmaps with a pending copy.
+std::vector<Bitmap*>& Pendings() {
+    static std::vector<Bitmap*> pendings;
+    return pendings;
+}
+
+bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
 }  // namespace
 
 Bitmap::~Bitmap() {
     EndViewsOnto();
     if (viewOf) DropView();
+    if (pendingFrom) DropPending();
+}
+
+const uint8_t* Bitmap::PixelAt(int x, int y) const {
+    if (pendingFrom && Inside(pendingAt, x, y)) {
+        return pendingFrom->row(pendingY + y - pendingAt.top) + static_cast<size_t>(pendingX + x - pendingAt.left) * 4;
+    }
+    return row(y) + static_cast<size_t>(x) * 4;
 }
 
 const uint8_t* Bitmap::OwnRow(int y) const {
-    if (viewOf) return viewOf->row(viewY + y) + static_cast<size_t>(viewX) * 4;
+    if (viewOf) return viewOf->PixelAt(viewX, viewY + y);
     return row(y);
+}
+
+size_t Bitmap::OwnStride() const {
+    if (!viewOf) return stride;
+    // A view lies wholly inside its bitmap's pending copy or wholly outside it.
+    return viewOf->pendingFrom && Inside(viewOf->pendingAt, viewX, viewY) ? viewOf->pendingFrom->stride
+                                                                         : viewOf->stride;
+}
+
+void Bitmap::StartPending(Bitmap& from, const RECT& at, int x, int y) {
+    pendingFrom = &from;
+    pendingAt = at;
+    pendingX = x;
+    pendingY = y;
+    Pendings().push_back(this);
+}
+
+void Bitmap::DropPending() {
+    auto& pendings = Pendings();
+    pendings.erase(std::remove(pendings.begin(), pendings.end(), this), pendings.end());
+    pendingFrom = nullptr;
+}
+
+void Bitmap::ResolvePending(const RECT* skip) {
+    if (!pendingFrom) return;
+    const RECT& a = pendingAt;
+    for (int y = a.top; y < a.bottom; ++y) {
+        const uint8_t* from = pendingFrom->row(pendingY + y - a.top) + static_cast<size_t>(pendingX) * 4;
+        uint8_t* to = row(y) + static_cast<size_t>(a.left) * 4;
+        if (skip && y >= skip->top && y < skip->bottom) {
+            // Left and right of the skipped part only.
+            std::memcpy(to, from, static_cast<size_t>(skip->left - a.left) * 4);
+            const size_t done = static_cast<size_t>(skip->right - a.left) * 4;
+            std::memcpy(to + done, from + done, static_cast<size_t>(a.right - skip->right) * 4);
+        } else {
+            std::memcpy(to, from, static_cast<size_t>(a.right - a.left) * 4);
+        }
+    }
+    DropPending();
 }
 
 void Bitmap::StartView(Bitmap& of, int x, int y) {
@@ -61,9 +116,15 @@ void Bitmap::EndViewsOnto(const Bitmap* except) {
     for (size_t i = views.size(); i-- > 0;) {
         if (i < views.size() && views[i]->viewOf == this && views[i] != except) views[i]->MaterialiseView();
     }
+    // Pending copies out of this bitmap are made before it changes.
+    auto& pendings = Pendings();
+    for (size_t i = pendings.size(); i-- > 0;) {
+        if (i < pendings.size() && pendings[i]->pendingFrom == this) pendings[i]->ResolvePending();
+    }
 }
 
 bool Bitmap::ForReading() {
+    ResolvePending();
     if (viewOf && !keyed) MaterialiseView();
     if (keyed) return Materialise();
     if (!store) {
@@ -80,6 +141,8 @@ bool Bitmap::ForReading() {
 
 bool Bitmap::ForWriting(bool overwritesAll) {
     EndViewsOnto();
+    if (overwritesAll && pendingFrom) DropPending();
+    ResolvePending();
     if (keyed) {
         if (!overwritesAll) return Materialise();
         // Nothing of the rule survives the write; the memory may still be shared.
@@ -108,6 +171,7 @@ bool Bitmap::ForWriting(bool overwritesAll) {
 
 std::shared_ptr<PixelStore> Bitmap::TakeForRewrite() {
     EndViewsOnto();
+    ResolvePending();
     if (keyed && !Materialise()) return nullptr;
     MaterialiseView();
     if (!store || store.use_count() < 2) return nullptr;
@@ -124,6 +188,7 @@ void Bitmap::ShareFrom(const Bitmap& other) {
     // caller ends a view of `other` first).
     EndViewsOnto();
     if (viewOf) DropView();
+    if (pendingFrom) DropPending();
     store = other.store;
     keyed = other.keyed;
     defined = true;

@@ -107,7 +107,8 @@ bool BeginDraw(HDC handle, DrawContext& context, Access access) {
         Bitmap* b = Lookup<Bitmap>(dc->state.bitmap);
         if (!b) return false;
         if (access == Access::Read && !b->ForReading()) return false;
-        if (access == Access::Source && !b->keyed && !b->ForReading()) return false;
+        // A pending copy stays for BitBlt to decide on (it may be looked through).
+        if (access == Access::Source && !b->keyed && !b->pendingFrom && !b->ForReading()) return false;
         if (access == Access::Write && !b->ForWriting()) return false;
     }
     context.handle = handle;

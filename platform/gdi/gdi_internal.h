@@ -89,6 +89,20 @@ struct Bitmap {
     int viewX = 0;
     int viewY = 0;
 
+    // A pending copy: rectangle `pendingAt` of this bitmap is to hold
+    // `pendingFrom`'s pixels from (pendingX, pendingY), not copied yet.  The
+    // animation step copies the background's square into the composition,
+    // then the transparent blit lays the clock over most of it: done as one
+    // pass (read background and clock, write the composition) instead of a
+    // copy and then a pass over what was copied.  Views of this bitmap inside
+    // the rectangle read `pendingFrom` meanwhile.  Made only when this
+    // bitmap's memory is its own; every reader and writer of it resolves the
+    // copy first (ResolvePending), and so does every writer of `pendingFrom`.
+    Bitmap* pendingFrom = nullptr;
+    RECT pendingAt{0, 0, 0, 0};
+    int pendingX = 0;
+    int pendingY = 0;
+
     Bitmap() = default;
     Bitmap(Bitmap&&) noexcept = default;
     Bitmap& operator=(Bitmap&&) noexcept = default;
@@ -115,7 +129,14 @@ struct Bitmap {
 
     // Row y of the pixels the bitmap holds itself (its view's, while it is one).
     const uint8_t* OwnRow(int y) const;
-    size_t OwnStride() const { return viewOf ? viewOf->stride : stride; }
+    size_t OwnStride() const;
+    // Pixel (x, y) as it reads now: from the pending copy's source inside
+    // its rectangle.
+    const uint8_t* PixelAt(int x, int y) const;
+    void StartPending(Bitmap& from, const RECT& at, int x, int y);
+    // Makes the pending copy, but for the rows and columns inside `skip`.
+    void ResolvePending(const RECT* skip = nullptr);
+    void DropPending();
     // Becomes a view of `of` at (x, y); `of` is a colour bitmap with stored,
     // defined pixels covering the rectangle, this one's memory is ready.
     void StartView(Bitmap& of, int x, int y);

@@ -100,6 +100,18 @@ void OverlayRow(const uint32_t* __restrict s, uint32_t* __restrict d, int n, uin
     }
 }
 
+// The same with the key's pixels taken from elsewhere (a pending copy's source).
+template <TermKind B>
+__attribute__((target_clones("avx2", "default")))
+void OverlayRowFrom(const uint32_t* __restrict s, const uint32_t* __restrict own, uint32_t* __restrict d, int n,
+                    uint32_t key, uint32_t whenOther) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t sv = s[i];
+        uint32_t b = B == TermKind::Value ? whenOther : B == TermKind::Source ? sv : own[i];
+        d[i] = (sv & 0xFFFFFFu) == key ? own[i] : b;
+    }
+}
+
 }  // namespace
 
 bool OverlayOntoView(Bitmap& dst, Bitmap& view) {
@@ -108,16 +120,32 @@ bool OverlayOntoView(Bitmap& dst, Bitmap& view) {
     const Keyed& rule = *view.keyed;
     // Other views of the destination keep what they showed.
     dst.EndViewsOnto(&view);
+    const RECT shown{view.viewX, view.viewY, view.viewX + view.width, view.viewY + view.height};
     for (int y = 0; y < view.height; ++y) {
         const uint32_t* s =
             reinterpret_cast<const uint32_t*>(rule.source->block.data + static_cast<size_t>(y) * rule.sourceStride);
         uint32_t* d = reinterpret_cast<uint32_t*>(dst.row(view.viewY + y)) + view.viewX;
+        if (dst.pendingFrom) {
+            // The view shows the pending copy's source: the key's pixels
+            // come from there, and the copy is made on the way.
+            const uint32_t* own = reinterpret_cast<const uint32_t*>(view.OwnRow(y));
+            switch (rule.whenOther.kind) {
+            case TermKind::Own: OverlayRowFrom<TermKind::Own>(s, own, d, view.width, rule.key, 0); break;
+            case TermKind::Value:
+                OverlayRowFrom<TermKind::Value>(s, own, d, view.width, rule.key, rule.whenOther.value);
+                break;
+            case TermKind::Source: OverlayRowFrom<TermKind::Source>(s, own, d, view.width, rule.key, 0); break;
+            }
+            continue;
+        }
         switch (rule.whenOther.kind) {
         case TermKind::Own: break;  // the view's own pixels onto themselves
         case TermKind::Value: OverlayRow<TermKind::Value>(s, d, view.width, rule.key, rule.whenOther.value); break;
         case TermKind::Source: OverlayRow<TermKind::Source>(s, d, view.width, rule.key, 0); break;
         }
     }
+    // The rest of the pending copy around the view's rectangle.
+    dst.ResolvePending(&shown);
     // The destination's rectangle now holds the rule's result, so the view
     // shows it as it is.
     view.keyed.reset();
@@ -183,7 +211,10 @@ bool DescribeBlit(Bitmap& dst, Bitmap& src, const Conversion& conversion, uint8_
     // Own pixels stay only while the rule reads them.
     if (!rule.UsesOwn()) {
         if (dst.viewOf) dst.DropView();
+        if (dst.pendingFrom) dst.DropPending();
         dst.store.reset();
+    } else {
+        dst.ResolvePending();
     }
     dst.keyed = std::move(rule);
     dst.defined = true;

@@ -19,6 +19,7 @@ struct Scene {
     Canvas inverse{13, 7, 1};
     Canvas work{13, 7, 32, RGB(1, 2, 3)};
     Canvas dest{24, 16};
+    Canvas back{30, 20};
     bool look = false;
 
     Scene() {
@@ -27,6 +28,15 @@ struct Scene {
                 SetPixel(sprite.dc, x, y, (x * y + x) % 3 == 0 ? kKey : RGB(10 * x, 30 * y, 200));
         for (int y = 0; y < dest.height; ++y)
             for (int x = 0; x < dest.width; ++x) SetPixel(dest.dc, x, y, RGB(x * 10, 7, y * 15));
+        for (int y = 0; y < back.height; ++y)
+            for (int x = 0; x < back.width; ++x) SetPixel(back.dc, x, y, RGB(5, x * 8, y * 12));
+    }
+
+    // The animation step's composition: a square of the background into the
+    // corner of dest, the sprite laid over it 2 pixels in.
+    void Step(int bx, int by) {
+        Blt(dest, 0, 0, back, SRCCOPY, bx, by, 17, 11);
+        Transparent(2, 2);
     }
 
     // A blit of the whole source, or of w x h from (sx, sy).
@@ -57,7 +67,7 @@ struct Scene {
 
     std::vector<COLORREF> Pixels() const {
         std::vector<COLORREF> all;
-        for (const Canvas* c : {&sprite, &save, &mask, &inverse, &work, &dest})
+        for (const Canvas* c : {&sprite, &save, &mask, &inverse, &work, &dest, &back})
             for (int y = 0; y < c->height; ++y)
                 for (int x = 0; x < c->width; ++x) all.push_back(c->At(x, y));
         return all;
@@ -164,6 +174,44 @@ TEST(GdiKeyed, ChainsGiveTheStoredPixels) {
              PatBlt(s.save.dc, 0, 0, 13, 7, BLACKNESS);
              s.Blt(s.dest, 9, 9, s.save, SRCPAINT);
              s.Blt(s.dest, 0, 9, s.work, SRCCOPY);
+         }},
+        // A rectangle copied onto part of a bitmap is made only when either
+        // is next read or written.
+        {"animation steps", [](Scene& s) { s.Step(3, 2); s.Step(5, 4); s.Blt(s.back, 0, 0, s.dest, SRCCOPY, 0, 0, 20, 12); }},
+        {"the background drawn on while its square is pending",
+         [](Scene& s) {
+             s.Blt(s.dest, 0, 0, s.back, SRCCOPY, 3, 2, 17, 11);
+             SetPixel(s.back.dc, 4, 3, RGB(1, 1, 1));
+             s.Transparent(2, 2);
+             s.Blt(s.dest, 0, 0, s.back, SRCCOPY, 3, 2, 17, 11);
+             s.Blt(s.work, 0, 0, s.dest, SRCCOPY, 2, 2, s.work.width, s.work.height);
+             PatBlt(s.back.dc, 0, 0, 30, 20, WHITENESS);
+             s.Blt(s.dest, 2, 2, s.work, SRCCOPY);
+         }},
+        {"pending squares read in part, overlapped and written over",
+         [](Scene& s) {
+             s.Blt(s.dest, 1, 1, s.back, SRCCOPY, 0, 0, 17, 11);
+             s.Blt(s.work, 0, 0, s.dest, SRCCOPY, 0, 0, s.work.width, s.work.height);
+             s.Blt(s.dest, 4, 3, s.back, SRCCOPY, 6, 6, 17, 11);
+             s.Blt(s.dest, 6, 5, s.back, SRCCOPY, 1, 2, 10, 6);
+             s.Transparent(12, 8);
+             s.Blt(s.dest, 0, 0, s.back, SRCCOPY, 9, 9, 17, 11);
+             SetPixel(s.dest.dc, 3, 3, RGB(2, 2, 2));
+             s.Blt(s.dest, 0, 0, s.back, SRCCOPY, 2, 9, 17, 11);
+             s.Blt(s.back, 20, 0, s.dest, SRCCOPY, 0, 0, 10, 10);
+         }},
+        {"the sprite's work area seen through a pending square, then the background written",
+         [](Scene& s) {
+             s.Blt(s.dest, 0, 0, s.back, SRCCOPY, 3, 2, 17, 11);
+             s.Blt(s.save, s.sprite, SRCCOPY);
+             s.Mask();
+             s.Blt(s.inverse, s.mask, NOTSRCCOPY);
+             s.Blt(s.work, 0, 0, s.dest, SRCCOPY, 2, 2, s.work.width, s.work.height);
+             s.Blt(s.work, s.mask, SRCAND);
+             SetPixel(s.back.dc, 6, 5, RGB(3, 3, 3));
+             s.Blt(s.sprite, s.inverse, SRCAND);
+             s.Blt(s.work, s.sprite, SRCPAINT);
+             s.Blt(s.dest, 2, 2, s.work, SRCCOPY);
          }},
     };
     for (const auto& c : cases) {
