@@ -13,6 +13,7 @@ struct Track {
     int selected = -1;
     bool done = false;
     UINT chosen = 0;
+    bool altAlone = false;    // Alt is down and no other key came with it
 };
 
 Track* g_track = nullptr;
@@ -157,11 +158,13 @@ bool InsidePopup(const Track& track, POINT screen) {
     return PtInRect(&r, screen) != 0;
 }
 
+// A grey item's letter is passed over, as the item itself cannot be chosen.
 void Mnemonic(Track& track, char typed) {
     char wanted[2] = {typed, 0};
     AnsiUpperBuff(wanted, 1);
     for (size_t i = 0; i < track.menu.items.size(); ++i) {
-        if (MnemonicOf(track.menu.items[i].text.c_str()) == wanted[0]) {
+        const MenuItem& item = track.menu.items[i];
+        if (Choosable(item) && MnemonicOf(item.text.c_str()) == wanted[0]) {
             Select(track, (int)i);
             Choose(track, (int)i);
             return;
@@ -177,13 +180,21 @@ bool MenuMessage(Track& track, MSG& message) {
     switch (message.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        // Alt pressed and released alone leaves the menu; held with a letter
+        // (Alt+S), the letter chooses as it would without Alt.
+        if (message.wParam == VK_MENU) {
+            if (!(message.lParam & (1L << 30))) track.altAlone = true;
+            return true;
+        }
+        track.altAlone = false;
         switch (message.wParam) {
         case VK_UP: Step(track, -1); break;
         case VK_DOWN: Step(track, +1); break;
         case VK_RETURN: Choose(track, track.selected); break;
-        case VK_ESCAPE:
-        case VK_MENU: track.done = true; break;
-        default: break;
+        case VK_ESCAPE: track.done = true; break;
+        // The loop takes the key before the translation, so the menu makes
+        // the character of an item's letter itself.
+        default: TranslateMessage(&message); break;
         }
         return true;
     case WM_CHAR:
@@ -192,6 +203,8 @@ bool MenuMessage(Track& track, MSG& message) {
         return true;
     case WM_KEYUP:
     case WM_SYSKEYUP:
+        if (message.wParam == VK_MENU && track.altAlone) track.done = true;
+        return true;
     case WM_DEADCHAR:
     case WM_SYSDEADCHAR:
         return true;

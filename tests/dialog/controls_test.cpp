@@ -276,6 +276,33 @@ TEST_F(ControlsTest, GreyCloseCannotBeChosenAndTheStandardMenuComesBack) {
     EXPECT_EQ(Run(2002, "key alt+space\nkey up\nkey enter\n"), IDCANCEL);
 }
 
+TEST_F(ControlsTest, AnItemsLetterInTheSystemMenuChoosesItUnlessItIsGrey) {
+    // Close (its letter S) ends the notice by way of IDCANCEL.  A grey
+    // Close's letter leaves the menu open, so Escape then only closes the
+    // menu and Enter ends the notice with OK.
+    struct Case {
+        const char* name;
+        bool grey;
+        const char* keys;
+        int result;
+    } cases[] = {
+        {"letter", false, "key alt+space\nkey s\n", IDCANCEL},
+        {"capital letter", false, "key alt+space\nkey shift+s\n", IDCANCEL},
+        {"Alt and letter", false, "key alt+space\nkey alt+s\n", IDCANCEL},
+        {"Alt alone leaves the menu", false, "key alt+space\nkey alt\nkey enter\n", IDOK},
+        {"a letter of no item", false, "key alt+space\nkey q\nkey escape\nkey enter\n", IDOK},
+        {"grey letter", true, "key alt+space\nkey s\nkey escape\nkey enter\n", IDOK},
+        {"grey, Alt and letter", true, "key alt+space\nkey alt+s\nkey escape\nkey enter\n", IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_log = Log{};
+        g_onInit = c.grey ? GreyClose : nullptr;
+        EXPECT_EQ(Run(2002, c.keys), c.result);
+        EXPECT_EQ(CodesOf(IDCANCEL).size(), c.result == IDCANCEL ? 1u : 0u);
+    }
+}
+
 // ---- Message boxes and help ---------------------------------------------------
 
 struct BoxSeen {
