@@ -62,6 +62,33 @@ LRESULT SysCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The keys that switch tasks, and the command each sends to the top-level
+// window: Alt+Tab and Alt+Esc go to the next window (with Shift, the
+// previous one), Ctrl+Esc opens the task list.
+struct SwitchKey {
+    int vk;
+    bool alt;          // else Ctrl, without Alt
+    UINT command;
+    UINT shifted;
+};
+constexpr SwitchKey kSwitchKeys[] = {
+    {VK_TAB, true, SC_NEXTWINDOW, SC_PREVWINDOW},
+    {VK_ESCAPE, true, SC_NEXTWINDOW, SC_PREVWINDOW},
+    {VK_ESCAPE, false, SC_TASKLIST, SC_TASKLIST},
+};
+
+bool SwitchTasks(HWND window, WPARAM vk, LPARAM lParam) {
+    bool alt = (DWORD(lParam) & (1u << 29)) != 0;
+    bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    for (const SwitchKey& k : kSwitchKeys) {
+        if (WPARAM(k.vk) != vk || k.alt != alt || (!k.alt && !ctrl)) continue;
+        if (HWND top = TopLevelHandle(window))
+            SendMessage(top, WM_SYSCOMMAND, GetKeyState(VK_SHIFT) < 0 ? k.shifted : k.command, 0);
+        return true;
+    }
+    return false;
+}
+
 // Windows 3.1's colours for a control: window text on the window colour,
 // which in the default scheme is white.
 HBRUSH DefaultControlColour(HDC dc) {
@@ -152,7 +179,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return FALSE;
     }
     case WM_SYSCOMMAND: return user::SysCommand(window, wParam, lParam);
+    case WM_KEYDOWN: user::SwitchTasks(window, wParam, lParam); return 0;
     case WM_SYSKEYDOWN:
+        if (user::SwitchTasks(window, wParam, lParam)) return 0;
         // Alt+F4 closes the top-level window as its system menu would.
         if (wParam == VK_F4 && (DWORD(lParam) & (1u << 29)))
             if (HWND top = user::TopLevelHandle(window)) SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);

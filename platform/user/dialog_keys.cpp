@@ -198,6 +198,8 @@ BOOL IsDialogMessage(HWND dialog, LPMSG message) {
             dlg::PressDefault(dialog);
             return TRUE;
         case VK_ESCAPE:
+            // Ctrl+Esc opens the task list; it is not a cancel.
+            if (GetKeyState(VK_CONTROL) < 0) break;
             dlg::PressCancel(dialog);
             return TRUE;
         default:

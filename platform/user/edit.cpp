@@ -361,6 +361,8 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         }
         return 0;
     case WM_KEYDOWN:
+        // The edit has no use for Escape; Ctrl+Esc goes on to the task list.
+        if (wParam == VK_ESCAPE) break;
         if (!IsWindowEnabled(window)) return 0;
         if (wParam == VK_DELETE && (StyleOf(window) & ES_READONLY)) return 0;
         Key(window, *s, wParam);

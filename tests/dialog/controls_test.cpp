@@ -19,6 +19,7 @@ struct Log {
     std::vector<std::pair<int, int>> commands;   // id, notification code
     std::vector<UINT> checked;                    // the sender's check state at its command
     std::vector<HWND> senders;
+    std::vector<WPARAM> sysCommands;
     HWND dialog = 0;
 };
 Log g_log;
@@ -40,6 +41,9 @@ BOOL CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         if (g_onCommand) g_onCommand(dialog, (SHORT)wParam, HIWORD(lParam));
         if (wParam == IDOK || wParam == IDCANCEL) EndDialog(dialog, wParam);
         return TRUE;
+    case WM_SYSCOMMAND:
+        g_log.sysCommands.push_back(wParam);
+        return FALSE;
     default:
         return FALSE;
     }
@@ -300,6 +304,18 @@ TEST_F(ControlsTest, AnItemsLetterInTheSystemMenuChoosesItUnlessItIsGrey) {
         g_onInit = c.grey ? GreyClose : nullptr;
         EXPECT_EQ(Run(2002, c.keys), c.result);
         EXPECT_EQ(CodesOf(IDCANCEL).size(), c.result == IDCANCEL ? 1u : 0u);
+    }
+}
+
+TEST_F(ControlsTest, CtrlEscOpensTheTaskListAndIsNoCancel) {
+    // In an edit (2001) and on a push button (2002): the dialog gets the
+    // task-list command, and Enter afterwards still finds the dialog open.
+    for (int resource : {2001, 2002}) {
+        SCOPED_TRACE(resource);
+        g_log = Log{};
+        EXPECT_EQ(Run(resource, "key ctrl+escape\nkey enter\n"), IDOK);
+        EXPECT_EQ(CodesOf(IDCANCEL), std::vector<int>{});
+        EXPECT_EQ(g_log.sysCommands, std::vector<WPARAM>{SC_TASKLIST});
     }
 }
 

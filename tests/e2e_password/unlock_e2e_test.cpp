@@ -246,6 +246,57 @@ TEST(UnlockPrompt, NoWayOutButThePassword) {
     }
 }
 
+TEST(UnlockPrompt, TaskSwitchingKeysChangeNothingAndEscapeThenCancels) {
+    // A tree after every key, with nothing printed between them: the saver
+    // alone, then the prompt over it after each key, then the saver alone.
+    const char* keys[] = {"alt+tab", "shift+alt+tab", "alt+escape", "ctrl+escape", "alt+F4"};
+    std::string script = "wait 1000\ntree\nkey a\nwait 100\ntree\nsnapshot a.png\n";
+    for (const char* key : keys) script += std::string("key ") + key + "\nwait 100\ntree\n";
+    script += "snapshot b.png\nkey escape\nwait 100\ntree\n";
+    e2e::Result r = RunSaver(kProtectedIni, script);
+    EXPECT_EQ(r.status, 3) << r.err;
+    const size_t count = std::size(keys);
+    ASSERT_EQ(r.trees.size(), count + 3);
+
+    auto saverAlone = [](const Tree& tree) {
+        auto top = TopLevel(tree);
+        ASSERT_EQ(top.size(), 1u);
+        EXPECT_EQ(top[0]->cls, "WindowsScreenSaverClass");
+        EXPECT_TRUE(top[0]->active);
+        EXPECT_TRUE(top[0]->enabled);
+    };
+    saverAlone(r.trees.front());
+    const Tree& opened = r.trees[1];
+    auto prompts = Dialogs(opened);
+    ASSERT_EQ(prompts.size(), 1u);
+    for (size_t i = 0; i <= count; ++i) {
+        SCOPED_TRACE(i == 0 ? "opened" : keys[i - 1]);
+        const Tree& tree = r.trees[i + 1];
+        EXPECT_EQ(tree.size(), opened.size());
+        auto top = TopLevel(tree);
+        ASSERT_EQ(top.size(), 2u) << "a window came or went";
+        EXPECT_EQ(top[0]->hwnd, prompts[0]->hwnd);
+        EXPECT_TRUE(top[0]->active);
+        EXPECT_EQ(top[1]->cls, "WindowsScreenSaverClass");
+        const e2e::TreeRecord* edit = Control(tree, top[0], 107);
+        ASSERT_TRUE(edit);
+        EXPECT_TRUE(edit->focus);
+    }
+    saverAlone(r.trees.back());
+
+    // The clock went on behind the prompt while the keys came.
+    e2e::Image a = r.Image("a.png"), b = r.Image("b.png");
+    ASSERT_TRUE(a.Valid() && b.Valid());
+    const e2e::TreeRecord& prompt = *prompts[0];
+    int changed = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.At(x, y) != b.At(x, y) &&
+                !(x >= prompt.rect[0] && x < prompt.rect[2] && y >= prompt.rect[1] && y < prompt.rect[3]))
+                ++changed;
+    EXPECT_GT(changed, 100) << "the saver stood still";
+}
+
 TEST(UnlockPrompt, CloseIsGreyInItsSystemMenu) {
     e2e::Result r = RunSaver(kProtectedIni, std::string(kOpenPrompt) +
                                                 "key alt+space\nwait 100\ntree\nsnapshot m.png\n");

@@ -90,6 +90,40 @@ TEST_F(InputTest, AltGivesSystemKeysAndAltF4ClosesTheTopLevelWindow) {
     EXPECT_FALSE(IsWindow(h));
 }
 
+TEST_F(InputTest, TaskSwitchingKeysSendTheirCommandToTheTopLevelWindow) {
+    HWND h = CreateWindow(cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+    HWND child = CreateWindow(cls, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, h, HMENU(1), 0, nullptr);
+    struct Case {
+        std::vector<int> held;   // pressed first, released last
+        int vk;
+        std::vector<WPARAM> commands;
+    } cases[] = {
+        {{VK_MENU}, VK_TAB, {SC_NEXTWINDOW}},
+        {{VK_MENU, VK_SHIFT}, VK_TAB, {SC_PREVWINDOW}},
+        {{VK_MENU}, VK_ESCAPE, {SC_NEXTWINDOW}},
+        {{VK_MENU, VK_SHIFT}, VK_ESCAPE, {SC_PREVWINDOW}},
+        {{VK_CONTROL}, VK_ESCAPE, {SC_TASKLIST}},
+        {{}, VK_ESCAPE, {}},
+        {{}, VK_TAB, {}},
+        {{VK_CONTROL}, VK_TAB, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vk);
+        SCOPED_TRACE(c.held.size());
+        SetFocus(child);
+        host.Pump();
+        test::Log().clear();
+        for (int vk : c.held) host.KeyEvent(true, vk);
+        host.Key(c.vk);
+        for (auto it = c.held.rbegin(); it != c.held.rend(); ++it) host.KeyEvent(false, *it);
+        host.Pump();
+        std::vector<WPARAM> got;
+        for (const test::Record& r : Of(h, {WM_SYSCOMMAND})) got.push_back(r.wParam);
+        EXPECT_EQ(got, c.commands);
+        EXPECT_TRUE(Of(child, {WM_SYSCOMMAND}).empty());
+    }
+}
+
 TEST_F(InputTest, MouseMessagesGoToTheWindowUnderThePointerInClientCoordinates) {
     HWND h = CreateWindow(cls, "t", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 200, 150, 0, 0, 0, nullptr);
     HWND child = CreateWindow(cls, "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, h, HMENU(3), 0, nullptr);
