@@ -331,24 +331,32 @@ struct Result {
     }
 };
 
+// Whether a window line cannot belong to the tree read so far, so that it
+// starts the next `tree` command's output: a tree lists no window twice,
+// lists an owned window above its owner, and holds one active window at most.
+// (Two trees printed back to back stay one when the later one only adds an
+// unowned, inactive window at the top or the earlier one's last windows are
+// gone; the lines alone cannot tell those apart.)
+inline bool StartsNextTree(const std::vector<TreeRecord>& tree, const TreeRecord& t) {
+    for (const TreeRecord& earlier : tree) {
+        if (earlier.hwnd == t.hwnd) return true;
+        if (t.parent != 0) continue;
+        if (t.owner != 0 && earlier.hwnd == t.owner) return true;
+        if (t.active && earlier.active) return true;
+    }
+    return false;
+}
+
 inline void ParseOutput(Result& r) {
     std::istringstream in(r.out);
     std::string line;
     bool inTree = false;
-    std::vector<int> seen;
     while (std::getline(in, line)) {
         TreeRecord t;
         Stats s;
         if (ParseTreeLine(line, t)) {
-            // A tree never lists a window twice: a repeated one starts the next tree.
-            bool repeat = false;
-            for (int h : seen) repeat = repeat || h == t.hwnd;
-            if (!inTree || repeat) {
-                r.trees.emplace_back();
-                seen.clear();
-            }
+            if (!inTree || StartsNextTree(r.trees.back(), t)) r.trees.emplace_back();
             inTree = true;
-            seen.push_back(t.hwnd);
             r.trees.back().push_back(t);
             continue;
         }
