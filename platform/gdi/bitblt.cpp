@@ -83,6 +83,12 @@ bool Blit(DrawContext& dst, RECT rect, const Target* src, int sx, int sy,
             // copy, made by whatever next reads or writes either
             // (Bitmap::StartPending).
             b->EndViewsOnto();
+            // A pending copy the new one covers is never made.
+            const RECT& old = b->pendingAt;
+            if (b->pendingFrom && old.left >= rect.left && old.top >= rect.top && old.right <= rect.right &&
+                old.bottom <= rect.bottom) {
+                b->DropPending();
+            }
             b->ResolvePending();
             b->StartPending(*from, rect, sx, sy);
             return true;
@@ -102,6 +108,29 @@ bool Blit(DrawContext& dst, RECT rect, const Target* src, int sx, int sy,
     for (const RECT& piece : pieces) {
         RasterRect(dst.target, piece, pattern, src, sx + piece.left - rect.left,
                    sy + piece.top - rect.top, conversion, rop, before);
+    }
+    EndDraw(dst, rect);
+    return true;
+}
+
+// A SRCCOPY of a rectangle inside a pending copy with an overlay (the
+// animation step's composition square onto the screen): the rows come from
+// the pending source and the overlay's rule, and the bitmap with the pending
+// copy is left as it is.  False when the copy was made on the way after all.
+bool CopyPendingOut(DrawContext& dst, const RECT& rect, Bitmap& from, int sx, int sy) {
+    const RectList pieces = Pieces(dst, rect);
+    if (Bitmap* b = dst.target.bitmap) {
+        if (!pieces.empty() && !b->ForWriting(CoversAll(pieces, dst.target))) return false;
+        dst.target = TargetOf(*dst.dc);
+        // Making the destination ready may have made the copy.
+        if (!from.pendingOverlay) return false;
+    }
+    const Target& t = dst.target;
+    for (const RECT& piece : pieces) {
+        const int x0 = sx + piece.left - rect.left, x1 = x0 + piece.right - piece.left;
+        for (int y = piece.top; y < piece.bottom; ++y) {
+            from.PendingRow(sy + y - rect.top, x0, x1, t.row8(y) + static_cast<size_t>(piece.left) * 4);
+        }
     }
     EndDraw(dst, rect);
     return true;
@@ -137,11 +166,18 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height,
         const RECT all{0, 0, b ? b->width : 0, b ? b->height : 0};
         const RECT& at = from->pendingAt;
         const RectList pieces = Pieces(dst, rect);
-        if (b && b != from && code == 0xCC && !b->mono() && EqualRect(&rect, &all) && pieces.size() == 1 &&
+        // Not through an overlay: a view reads the pixels beneath it.
+        if (b && b != from && !from->pendingOverlay && code == 0xCC && !b->mono() && EqualRect(&rect, &all) &&
+            pieces.size() == 1 &&
             EqualRect(&pieces[0], &all) && want.left >= at.left && want.top >= at.top && want.right <= at.right &&
             want.bottom <= at.bottom) {
             if (!b->ForWriting(true)) return FALSE;
             b->StartView(*from, want.left, want.top);
+            return TRUE;
+        }
+        if (from->pendingOverlay && b != from && b != from->pendingFrom && code == 0xCC &&
+            !dst.target.mono && want.left >= at.left && want.top >= at.top && want.right <= at.right &&
+            want.bottom <= at.bottom && CopyPendingOut(dst, rect, *from, want.left, want.top)) {
             return TRUE;
         }
         from->ResolvePending();

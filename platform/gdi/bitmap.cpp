@@ -70,15 +70,42 @@ void Bitmap::DropPending() {
     auto& pendings = Pendings();
     pendings.erase(std::remove(pendings.begin(), pendings.end(), this), pendings.end());
     pendingFrom = nullptr;
+    pendingOverlay.reset();
+}
+
+void Bitmap::PendingRow(int y, int x0, int x1, uint8_t* out) const {
+    const RECT& a = pendingAt;
+    const uint8_t* from =
+        pendingFrom->row(pendingY + y - a.top) + static_cast<size_t>(pendingX + x0 - a.left) * 4;
+    const RECT& o = overlayAt;
+    const int m0 = std::max(x0, static_cast<int>(o.left)), m1 = std::min(x1, static_cast<int>(o.right));
+    if (!pendingOverlay || y < o.top || y >= o.bottom || m0 >= m1) {
+        std::memcpy(out, from, static_cast<size_t>(x1 - x0) * 4);
+        return;
+    }
+    const size_t left = static_cast<size_t>(m0 - x0) * 4, mid = static_cast<size_t>(m1 - m0) * 4;
+    std::memcpy(out, from, left);
+    EvaluateOverlayRow(*pendingOverlay, from + left, y - o.top, m0 - o.left, m1 - m0, out + left);
+    std::memcpy(out + left + mid, from + left + mid, static_cast<size_t>(x1 - m1) * 4);
 }
 
 void Bitmap::ResolvePending(const RECT* skip) {
     if (!pendingFrom) return;
+    if (pendingOverlay) {
+        // Views beneath the overlay read the pixels from before it: they
+        // take them now, while the pending source still shows them.
+        auto& views = Views();
+        for (size_t i = views.size(); i-- > 0;) {
+            if (i < views.size() && views[i]->viewOf == this) views[i]->MaterialiseView();
+        }
+    }
     const RECT& a = pendingAt;
     for (int y = a.top; y < a.bottom; ++y) {
         const uint8_t* from = pendingFrom->row(pendingY + y - a.top) + static_cast<size_t>(pendingX) * 4;
         uint8_t* to = row(y) + static_cast<size_t>(a.left) * 4;
-        if (skip && y >= skip->top && y < skip->bottom) {
+        if (pendingOverlay) {
+            PendingRow(y, a.left, a.right, to);
+        } else if (skip && y >= skip->top && y < skip->bottom) {
             // Left and right of the skipped part only.
             std::memcpy(to, from, static_cast<size_t>(skip->left - a.left) * 4);
             const size_t done = static_cast<size_t>(skip->right - a.left) * 4;

@@ -102,6 +102,17 @@ struct Bitmap {
     RECT pendingAt{0, 0, 0, 0};
     int pendingX = 0;
     int pendingY = 0;
+    // The transparent blit's copy back laid over the pending copy, not made
+    // either: inside `overlayAt` (within `pendingAt`) a pixel is the rule's
+    // over the pending source's pixel, the rule's source read from
+    // overlayAt's corner.  The step then copies the square to the screen,
+    // which reads background and clock and writes the screen in one pass;
+    // the composition's own rows are written only if anything else needs
+    // them.  Views of this bitmap read the pending source beneath it (the one
+    // that made it is a rule over exactly those pixels); resolving the copy
+    // ends them first.
+    std::optional<Keyed> pendingOverlay;
+    RECT overlayAt{0, 0, 0, 0};
 
     Bitmap() = default;
     Bitmap(Bitmap&&) noexcept = default;
@@ -134,6 +145,9 @@ struct Bitmap {
     // its rectangle.
     const uint8_t* PixelAt(int x, int y) const;
     void StartPending(Bitmap& from, const RECT& at, int x, int y);
+    // Columns x0 to x1 - 1 of row y as the pending copy (and its overlay)
+    // give them, into `out`; all of them inside `pendingAt`.
+    void PendingRow(int y, int x0, int x1, uint8_t* out) const;
     // Makes the pending copy, but for the rows and columns inside `skip`.
     void ResolvePending(const RECT* skip = nullptr);
     void DropPending();

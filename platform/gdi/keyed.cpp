@@ -114,13 +114,37 @@ void OverlayRowFrom(const uint32_t* __restrict s, const uint32_t* __restrict own
 
 }  // namespace
 
+void EvaluateOverlayRow(const Keyed& rule, const uint8_t* under, int y, int x0, int n, uint8_t* out) {
+    const uint32_t* s =
+        reinterpret_cast<const uint32_t*>(rule.source->block.data + static_cast<size_t>(y) * rule.sourceStride) + x0;
+    const uint32_t* u = reinterpret_cast<const uint32_t*>(under);
+    uint32_t* d = reinterpret_cast<uint32_t*>(out);
+    switch (rule.whenOther.kind) {
+    case TermKind::Own: OverlayRowFrom<TermKind::Own>(s, u, d, n, rule.key, 0); break;
+    case TermKind::Value: OverlayRowFrom<TermKind::Value>(s, u, d, n, rule.key, rule.whenOther.value); break;
+    case TermKind::Source: OverlayRowFrom<TermKind::Source>(s, u, d, n, rule.key, 0); break;
+    }
+}
+
 bool OverlayOntoView(Bitmap& dst, Bitmap& view) {
     if (view.viewOf != &dst || !view.keyed || view.keyed->whenKey.kind != TermKind::Own) return false;
     if (dst.keyed || !dst.store || dst.store.use_count() != 1 || dst.mono()) return false;
+    // One overlay a pending copy: the view beneath an earlier one would read
+    // the pixels from before it.
+    if (dst.pendingOverlay) return false;
     const Keyed& rule = *view.keyed;
     // Other views of the destination keep what they showed.
     dst.EndViewsOnto(&view);
     const RECT shown{view.viewX, view.viewY, view.viewX + view.width, view.viewY + view.height};
+    const RECT& at = dst.pendingAt;
+    if (dst.pendingFrom && shown.left >= at.left && shown.top >= at.top && shown.right <= at.right &&
+        shown.bottom <= at.bottom) {
+        // Over a pending copy: kept as the copy's overlay.  The view keeps
+        // its rule, over the pending pixels it still reads.
+        dst.pendingOverlay = rule;
+        dst.overlayAt = shown;
+        return true;
+    }
     for (int y = 0; y < view.height; ++y) {
         const uint32_t* s =
             reinterpret_cast<const uint32_t*>(rule.source->block.data + static_cast<size_t>(y) * rule.sourceStride);

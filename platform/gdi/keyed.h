@@ -66,4 +66,8 @@ bool DescribeBlit(Bitmap& dst, Bitmap& src, const Conversion& conversion, uint8_
 // shows the destination as it is.  False when the blit is not of that kind.
 bool OverlayOntoView(Bitmap& dst, Bitmap& view);
 
+// Row y of an overlay rule (whenKey the pixels beneath) from column x0, n
+// pixels: the rule's result over `under`, into `out`.
+void EvaluateOverlayRow(const Keyed& rule, const uint8_t* under, int y, int x0, int n, uint8_t* out);
+
 }  // namespace gdi

@@ -20,6 +20,7 @@ struct Scene {
     Canvas work{13, 7, 32, RGB(1, 2, 3)};
     Canvas dest{24, 16};
     Canvas back{30, 20};
+    Canvas screen{28, 22, 32, RGB(40, 50, 60)};
     bool look = false;
 
     Scene() {
@@ -37,6 +38,12 @@ struct Scene {
     void Step(int bx, int by) {
         Blt(dest, 0, 0, back, SRCCOPY, bx, by, 17, 11);
         Transparent(2, 2);
+    }
+
+    // The whole step: composed, then the square onto the screen at (x, y).
+    void Frame(int bx, int by, int x, int y) {
+        Step(bx, by);
+        Blt(screen, x, y, dest, SRCCOPY, 0, 0, 17, 11);
     }
 
     // A blit of the whole source, or of w x h from (sx, sy).
@@ -67,7 +74,7 @@ struct Scene {
 
     std::vector<COLORREF> Pixels() const {
         std::vector<COLORREF> all;
-        for (const Canvas* c : {&sprite, &save, &mask, &inverse, &work, &dest, &back})
+        for (const Canvas* c : {&sprite, &save, &mask, &inverse, &work, &dest, &back, &screen})
             for (int y = 0; y < c->height; ++y)
                 for (int x = 0; x < c->width; ++x) all.push_back(c->At(x, y));
         return all;
@@ -212,6 +219,81 @@ TEST(GdiKeyed, ChainsGiveTheStoredPixels) {
              s.Blt(s.sprite, s.inverse, SRCAND);
              s.Blt(s.work, s.sprite, SRCPAINT);
              s.Blt(s.dest, 2, 2, s.work, SRCCOPY);
+         }},
+        // The transparent blit's copy back over a pending square stays a
+        // description until the square is copied out (the screen copy reads
+        // background and sprite) or anything else needs the composition.
+        {"whole steps onto the screen, the composition never read",
+         [](Scene& s) { s.Frame(3, 2, 4, 5); s.Frame(5, 4, 6, 7); s.Frame(1, 6, 11, 11); }},
+        {"the square copied out in part, clipped and partly off the screen",
+         [](Scene& s) {
+             s.Step(3, 2);
+             s.Blt(s.screen, 1, 1, s.dest, SRCCOPY, 1, 1, 15, 9);
+             s.Blt(s.screen, 20, 15, s.dest, SRCCOPY, 0, 0, 17, 11);
+             HRGN clip = CreateRectRgn(2, 0, 9, 6);
+             SelectClipRgn(s.screen.dc, clip);
+             DeleteObject(clip);
+             s.Blt(s.screen, 0, 0, s.dest, SRCCOPY, 0, 0, 17, 11);
+             SelectClipRgn(s.screen.dc, 0);
+             s.Blt(s.screen, 3, 12, s.dest, SRCCOPY, 3, 3, 6, 4);
+         }},
+        {"the square copied out with other operations and beyond the pending square",
+         [](Scene& s) {
+             s.Step(3, 2);
+             s.Blt(s.screen, 2, 2, s.dest, SRCINVERT, 0, 0, 17, 11);
+             s.Step(4, 4);
+             s.Blt(s.screen, 0, 0, s.dest, SRCCOPY, 0, 0, 20, 12);
+             s.Step(6, 1);
+             s.Blt(s.screen, 0, 0, s.dest, NOTSRCCOPY, 2, 2, 13, 7);
+         }},
+        {"the square copied onto the background and onto itself",
+         [](Scene& s) {
+             s.Step(3, 2);
+             s.Blt(s.back, 1, 1, s.dest, SRCCOPY, 0, 0, 17, 11);
+             s.Step(5, 4);
+             s.Blt(s.dest, 18, 2, s.dest, SRCCOPY, 0, 0, 6, 11);
+             s.Step(2, 2);
+             s.Blt(s.dest, 1, 1, s.dest, SRCCOPY, 0, 0, 17, 11);
+         }},
+        {"everything drawn on between the step and the screen copy",
+         [](Scene& s) {
+             s.Step(3, 2);
+             SetPixel(s.back.dc, 6, 5, RGB(3, 3, 3));
+             s.Blt(s.screen, 0, 0, s.dest, SRCCOPY, 0, 0, 17, 11);
+             s.Step(4, 3);
+             SetPixel(s.sprite.dc, 2, 1, RGB(4, 4, 4));
+             PatBlt(s.sprite.dc, 0, 3, 13, 1, BLACKNESS);
+             s.Blt(s.screen, 1, 1, s.dest, SRCCOPY, 0, 0, 17, 11);
+             s.Step(2, 5);
+             SetPixel(s.dest.dc, 8, 8, RGB(5, 5, 5));
+             s.Blt(s.screen, 2, 2, s.dest, SRCCOPY, 0, 0, 17, 11);
+             s.Step(1, 1);
+             PatBlt(s.back.dc, 0, 0, 30, 20, WHITENESS);
+             s.Blt(s.screen, 3, 3, s.dest, SRCCOPY, 0, 0, 17, 11);
+         }},
+        {"the work area read and copied after the step",
+         [](Scene& s) {
+             s.Step(3, 2);
+             s.Blt(s.save, s.work, SRCCOPY);
+             s.Blt(s.screen, 0, 0, s.dest, SRCCOPY, 0, 0, 17, 11);
+             s.Step(5, 3);
+             s.Blt(s.screen, 9, 9, s.work, SRCCOPY);
+             s.Blt(s.screen, 0, 0, s.dest, SRCCOPY, 0, 0, 17, 11);
+             s.Step(2, 6);
+             SetPixel(s.work.dc, 1, 1, RGB(6, 6, 6));
+             s.Blt(s.screen, 0, 0, s.dest, SRCCOPY, 0, 0, 17, 11);
+             s.Step(7, 1);
+             s.Blt(s.dest, 0, 0, s.back, SRCCOPY, 1, 1, 17, 11);
+             s.Blt(s.screen, 4, 4, s.work, SRCCOPY);
+         }},
+        {"a second transparent blit over the composed square",
+         [](Scene& s) {
+             s.Step(3, 2);
+             s.Transparent(3, 3);
+             s.Blt(s.screen, 0, 0, s.dest, SRCCOPY, 0, 0, 17, 11);
+             s.Step(4, 4);
+             s.Transparent(1, 2);
+             s.Blt(s.screen, 2, 1, s.dest, SRCCOPY, 0, 0, 17, 11);
          }},
     };
     for (const auto& c : cases) {
