@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "windows.h"
+#include "win16.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include <windows.h>
+#include <win16.h>
 
 namespace {
 

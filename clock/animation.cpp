@@ -1,7 +1,7 @@
 /*
  * animation.cpp - the blue gradient and the bouncing clock sprite.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "clock/clock.h"
 

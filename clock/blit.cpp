@@ -3,7 +3,7 @@
  * context alone wherever the bitmap has the key colour.  Built from two
  * monochrome masks and the raster operations every display driver has.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "clock/clock.h"
 

@@ -2,7 +2,7 @@
 #ifndef UHR_CLOCK_H
 #define UHR_CLOCK_H
 
-#include <windows.h>
+#include <win16.h>
 
 #define AnimationTimerId 200
 #define ClockTimerId     678

@@ -9,7 +9,7 @@
  */
 #include <math.h>
 #include <stdlib.h>
-#include <windows.h>
+#include <win16.h>
 
 #include "clock/clock.h"
 

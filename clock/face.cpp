@@ -2,7 +2,7 @@
  * face.cpp - DrawClockFace: the whole clock, drawn afresh into clockBitmap
  * every second, over the key green that the sprite blit leaves out.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "clock/clock.h"
 #include "settings/settings.h"

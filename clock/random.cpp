@@ -3,7 +3,7 @@
  * 32767, the classic linear congruential step, so that the same seed gives
  * the same numbers on every machine.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "clock/clock.h"
 

@@ -2,7 +2,7 @@
  * saverproc.cpp - SCREENSAVERPROC, the saver window's own procedure: the
  * two timers, the gradient on paint, and the clean-up.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "clock/clock.h"
 #include "settings/settings.h"

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "windows.h"
+#include "win16.h"
 
 namespace {
 

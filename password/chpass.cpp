@@ -5,7 +5,7 @@
  * The password is shared with every other screen saver of the system, so it
  * goes under their section and key, scrambled the same way.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "password/password.h"
 #include "resources/resource.h"

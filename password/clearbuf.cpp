@@ -1,7 +1,7 @@
 /*
  * clearbuf.cpp - wiping a buffer that held a password.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "password/password.h"
 

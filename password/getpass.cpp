@@ -2,7 +2,7 @@
  * getpass.cpp - the password prompt (dialog 2001) and the wrong-password
  * notice (dialog 2002) that RequestUnlock runs before the saver may close.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "password/password.h"
 #include "resources/resource.h"

@@ -2,7 +2,7 @@
 #ifndef UHR_PASSWORD_H
 #define UHR_PASSWORD_H
 
-#include <windows.h>
+#include <win16.h>
 
 /* Mixed into the first position of each scramble pass. */
 #define EndMixChar 'Q'

@@ -7,7 +7,7 @@
  * file, so the result never holds a line break, a bracket or an equals sign
  * that would confuse CONTROL.INI, and never a NUL that would shorten it.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "password/password.h"
 

@@ -2,7 +2,7 @@
  * unlock.cpp - RequestUnlock: may the saver close?  When password protection
  * is on, the user has to type the shared password into the prompt first.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "password/password.h"
 #include "resources/resource.h"

@@ -1,7 +1,7 @@
 /*
  * centre.cpp - CentreDialog: puts a window in the middle of the desktop.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "settings/settings.h"
 

@@ -2,7 +2,7 @@
  * configdlg.cpp - the configuration dialog (dialog 2003) of the control
  * panel: the clock's three options and the way to the password.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "password/password.h"
 #include "resources/resource.h"

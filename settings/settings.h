@@ -2,7 +2,7 @@
 #ifndef UHR_SETTINGS_H
 #define UHR_SETTINGS_H
 
-#include <windows.h>
+#include <win16.h>
 
 typedef struct tagCLOCKSETTINGS {
     WORD filledDial;

@@ -6,7 +6,7 @@
  * shared password).  Everything goes through the profile functions, which
  * keep the rest of the file as it is.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "resources/resource.h"
 #include "settings/settings.h"

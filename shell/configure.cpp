@@ -1,7 +1,7 @@
 /*
  * configure.cpp - configure mode: the configuration dialog, run modally.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "resources/resource.h"
 #include "settings/settings.h"

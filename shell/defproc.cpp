@@ -2,7 +2,7 @@
  * defproc.cpp - DefaultSaverProc: what the saver window does with the
  * messages SCREENSAVERPROC hands on, and how input ends the saver.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "password/password.h"
 #include "shell/shell.h"

@@ -2,7 +2,7 @@
  * entry.cpp - SaverEntry: the start of the program, the choice of run mode
  * and the end steps that undo what the start did.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "resources/resource.h"
 #include "shell/shell.h"

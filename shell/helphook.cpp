@@ -2,7 +2,7 @@
  * helphook.cpp - the message-filter hook that turns F1 in our dialogs into
  * HelpRequestMessage, posted to the dialog itself.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "shell/shell.h"
 

@@ -1,7 +1,7 @@
 /*
  * saverwnd.cpp - the saver window class and the full-screen saver window.
  */
-#include <windows.h>
+#include <win16.h>
 
 #include "clock/clock.h"
 #include "resources/resource.h"

@@ -2,7 +2,7 @@
 #ifndef UHR_SHELL_H
 #define UHR_SHELL_H
 
-#include <windows.h>
+#include <win16.h>
 
 extern HINSTANCE SaverInstance;
 extern HWND      SaverWindow;

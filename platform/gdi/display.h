@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "windows.h"
+#include "win16.h"
 
 namespace gdi {
 

@@ -16,7 +16,7 @@
 
 #include "display.h"
 #include "keyed.h"
-#include "windows.h"
+#include "win16.h"
 
 namespace gdi {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "codepage.h"
-#include "windows.h"
+#include "win16.h"
 
 namespace {
 

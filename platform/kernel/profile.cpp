@@ -8,7 +8,7 @@
 #include "faults.h"
 #include "profile_file.h"
 #include "profile_text.h"
-#include "windows.h"
+#include "win16.h"
 
 namespace {
 

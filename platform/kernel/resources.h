@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "windows.h"
+#include "win16.h"
 
 namespace kernel {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/host/host.h"
-#include "windows.h"
+#include "win16.h"
 
 DWORD GetTickCount(void) { return host::Ticks(); }
 

@@ -7,7 +7,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "windows.h"
+#include "win16.h"
 
 namespace {
 

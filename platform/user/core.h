@@ -12,7 +12,7 @@
 #include "platform/host/host.h"
 #include "rectset.h"
 #include "user_internal.h"
-#include "windows.h"
+#include "win16.h"
 
 namespace user {
 

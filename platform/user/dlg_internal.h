@@ -1,6 +1,6 @@
 // What the dialog manager, the controls, message boxes, the system menu and
 // the help engine share among themselves.  Everything here sits on the public
-// interface (windows.h) and on the core's user_internal.h, as a dialog
+// interface (win16.h) and on the core's user_internal.h, as a dialog
 // manager sits on USER.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include "kernel/resources.h"
 #include "user_internal.h"
-#include "windows.h"
+#include "win16.h"
 
 namespace dlg {
 

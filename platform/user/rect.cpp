@@ -1,7 +1,7 @@
 // The rectangle helpers of USER.
 #include <algorithm>
 
-#include "windows.h"
+#include "win16.h"
 
 void SetRect(LPRECT rect, int left, int top, int right, int bottom) {
     if (!rect) return;

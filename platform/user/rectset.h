@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "windows.h"
+#include "win16.h"
 
 namespace user {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "windows.h"
+#include "win16.h"
 
 namespace host {
 class Driver;

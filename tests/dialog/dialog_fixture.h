@@ -15,7 +15,7 @@
 #include "platform/host/script.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/user_internal.h"
-#include "windows.h"
+#include "win16.h"
 
 namespace dlgtest {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gdi/display.h"
-#include "windows.h"
+#include "win16.h"
 
 struct Canvas {
     HDC dc = 0;

@@ -1,5 +1,5 @@
 // ANSI text in code page 1252, and wsprintf.
-#include <windows.h>
+#include <win16.h>
 
 #include <gtest/gtest.h>
 

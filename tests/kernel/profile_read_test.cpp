@@ -1,5 +1,5 @@
 // Reading profile files: lookup rules, cutting, numbers, odd files.
-#include <windows.h>
+#include <win16.h>
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
 // Writing profile files: one line changes, every other byte stays, and a
 // write that cannot complete leaves the old file.
-#include <windows.h>
+#include <win16.h>
 
 #include <signal.h>
 #include <sys/resource.h>

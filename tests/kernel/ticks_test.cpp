@@ -1,5 +1,5 @@
 // The tick count and the C library's time of day come from the host's clock.
-#include <windows.h>
+#include <win16.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The fault switch: the armed attempt of a kind, and only that one, fails
 // as the platform fails it, and leaves nothing behind.
-#include <windows.h>
+#include <win16.h>
 
 #include <functional>
 #include <string>

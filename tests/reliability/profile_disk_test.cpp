@@ -1,7 +1,7 @@
 // control.ini where the disk will not take a write: a read-only directory, a
 // read-only file, a full disk.  The write answers FALSE, the old file stays
 // byte for byte, no temporary file is left, and reads go on working.
-#include <windows.h>
+#include <win16.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // junk and NUL bytes.  Our values read and write correctly in it, and every
 // byte that is not ours is kept.  (How long this takes is measured in
 // bench/profile_bench.cpp.)
-#include <windows.h>
+#include <win16.h>
 
 #include <algorithm>
 #include <iterator>

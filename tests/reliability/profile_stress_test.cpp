@@ -3,7 +3,7 @@
 // own, and a third reads it in a loop.  Every file the reader sees must be
 // whole: one of the other program's versions, with or without our write,
 // never a mix and never cut short.
-#include <windows.h>
+#include <win16.h>
 
 #include <fcntl.h>
 #include <signal.h>

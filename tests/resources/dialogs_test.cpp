@@ -1,6 +1,6 @@
 // The four dialog templates as compiled: frame, font, and every control's
 // class, style, id, rectangle and text, in template order.
-#include <windows.h>
+#include <win16.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Bitmaps and icons: the program's own, and the decoder on made-up DIBs of
 // every depth and both row orders.
-#include <windows.h>
+#include <win16.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The string table as compiled: every byte, and LoadString's cutting.
-#include <windows.h>
+#include <win16.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The password scramble: worked cases, the INI-safe set, letter case.
-#include <windows.h>
+#include <win16.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The settings store on CONTROL.INI, and the texts it loads.
-#include <windows.h>
+#include <win16.h>
 
 #include <gtest/gtest.h>
 

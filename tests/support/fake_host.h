@@ -20,7 +20,7 @@
 
 #include "platform/host/host.h"
 #include "platform/user/user_internal.h"
-#include "windows.h"
+#include "win16.h"
 
 namespace test {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/fake_host.h"
-#include "windows.h"
+#include "win16.h"
 
 namespace test {
 

@@ -1,5 +1,5 @@
 /*
- * windows.h - the one interface the program includes.
+ * win16.h - the one interface the program includes.
  *
  * The part of the Windows 3.1 interface (KERNEL, USER, GDI and the help
  * engine) that this platform offers, written for this platform from what its
@@ -7,8 +7,8 @@
  * results are wide enough to carry a pointer, with the 32-bit values of the
  * original interface in their low half.
  */
-#ifndef UHR_WINDOWS_H
-#define UHR_WINDOWS_H
+#ifndef UHR_WIN16_H
+#define UHR_WIN16_H
 
 #include "win16/types.h"
 #include "win16/kernel.h"
