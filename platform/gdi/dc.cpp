@@ -295,36 +295,25 @@ BOOL LPtoDP(HDC h, LPPOINT points, int count) {
     return TRUE;
 }
 
-DWORD SetWindowOrg(HDC h, int x, int y) {
+// The three origins a DC keeps, each answered packed as the platform packs
+// a point (x in the low word, y in the high word).
+static DWORD GetOrigin(HDC h, POINT DcState::*origin) {
     UHR_DC_OR(h, 0)
-    DWORD old = PackPoint(dc->state.windowOrg);
-    dc->state.windowOrg = POINT{x, y};
+    return PackPoint(dc->state.*origin);
+}
+static DWORD SetOrigin(HDC h, POINT DcState::*origin, int x, int y) {
+    UHR_DC_OR(h, 0)
+    DWORD old = PackPoint(dc->state.*origin);
+    dc->state.*origin = POINT{x, y};
     return old;
 }
-DWORD GetWindowOrg(HDC h) {
-    UHR_DC_OR(h, 0)
-    return PackPoint(dc->state.windowOrg);
-}
-DWORD SetViewportOrg(HDC h, int x, int y) {
-    UHR_DC_OR(h, 0)
-    DWORD old = PackPoint(dc->state.viewportOrg);
-    dc->state.viewportOrg = POINT{x, y};
-    return old;
-}
-DWORD GetViewportOrg(HDC h) {
-    UHR_DC_OR(h, 0)
-    return PackPoint(dc->state.viewportOrg);
-}
-DWORD SetBrushOrg(HDC h, int x, int y) {
-    UHR_DC_OR(h, 0)
-    DWORD old = PackPoint(dc->state.brushOrg);
-    dc->state.brushOrg = POINT{x, y};
-    return old;
-}
-DWORD GetBrushOrg(HDC h) {
-    UHR_DC_OR(h, 0)
-    return PackPoint(dc->state.brushOrg);
-}
+
+DWORD SetWindowOrg(HDC h, int x, int y) { return SetOrigin(h, &DcState::windowOrg, x, y); }
+DWORD GetWindowOrg(HDC h) { return GetOrigin(h, &DcState::windowOrg); }
+DWORD SetViewportOrg(HDC h, int x, int y) { return SetOrigin(h, &DcState::viewportOrg, x, y); }
+DWORD GetViewportOrg(HDC h) { return GetOrigin(h, &DcState::viewportOrg); }
+DWORD SetBrushOrg(HDC h, int x, int y) { return SetOrigin(h, &DcState::brushOrg, x, y); }
+DWORD GetBrushOrg(HDC h) { return GetOrigin(h, &DcState::brushOrg); }
 DWORD GetCurrentPosition(HDC h) {
     UHR_DC_OR(h, 0)
     return PackPoint(dc->state.position);
