@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "saver_view.h"
+#include "support/xvfb.h"
 
 #ifdef UHR_HAVE_XFIXES
 #include <X11/Xlib.h>
@@ -21,13 +23,6 @@
 #endif
 
 namespace {
-
-bool Have(const char* tool) {
-    std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
             const std::string& log) {
@@ -73,33 +68,19 @@ void Stop(pid_t pid) {
 class RealDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Have("Xvfb") || !Have("xdotool") || !Have("import"))
+        if (!xvfb::Have({"Xvfb", "xdotool", "import"}))
             GTEST_SKIP() << "Xvfb, xdotool and ImageMagick's import are needed";
-        for (int n = 91; n < 140 && display_.empty(); n++)
-            if (!Exists("/tmp/.X11-unix/X" + std::to_string(n)) && !Exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                display_ = ":" + std::to_string(n);
-        ASSERT_FALSE(display_.empty());
-        xvfb_ = Spawn({"Xvfb", display_, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {},
-                      dir_.path + "/xvfb.log");
-        std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-        for (int i = 0; i < 500 && !Exists(socket); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!Exists(socket)) GTEST_SKIP() << "Xvfb did not start";
+        x_ = std::make_unique<xvfb::Server>(dir_.path + "/xvfb.log");
+        if (!x_->Ok()) GTEST_SKIP() << x_->Error();
+        display_ = x_->Name();
     }
-    void TearDown() override {
-        Stop(saver_);
-        Stop(xvfb_);
-    }
+    void TearDown() override { Stop(saver_); }
 
-    std::string Shot(const std::string& name) {
-        std::string path = dir_.path + "/" + name;
-        std::string command = "DISPLAY=" + display_ + " import -window root png24:" + path + " 2>/dev/null";
-        EXPECT_EQ(0, std::system(command.c_str()));
-        return path;
-    }
+    e2e::Image Shot(const std::string& name) { return x_->Shot(dir_.path + "/" + name); }
 
     e2e::TempDir dir_;
+    std::unique_ptr<xvfb::Server> x_;
     std::string display_;
-    pid_t xvfb_ = -1;
     pid_t saver_ = -1;
 };
 
@@ -113,15 +94,24 @@ TEST_F(RealDisplay, CoversTheDisplayHidesThePointerAndEndsOnAKey) {
                     {"UHR_SCRIPT", ""}, {"UHR_CLOCK", "10:10:15"}, {"SDL_AUDIODRIVER", "dummy"},
                     {"ASAN_OPTIONS", "detect_leaks=0"}},
                    dir_.path + "/uhr.log");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_EQ(-1, WaitFor(saver_, 0)) << e2e::Slurp(dir_.path + "/uhr.log");
-
-    e2e::Image image = e2e::ReadPng(Shot("screen.png"));
+    // Waits, generously, for the first frame: the gradient's corner and a
+    // clock of its full size.
+    e2e::Image image;
+    saver::Box clock;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        ASSERT_EQ(-1, WaitFor(saver_, 0)) << e2e::Slurp(dir_.path + "/uhr.log");
+        image = Shot("screen.png");
+        if (image.Valid() && image.width == 800 && image.height == 600 && image.At(0, 0) == 0u) {
+            clock = saver::ForegroundBox(image);
+            if (clock.Width() == 300 && clock.Height() == 300) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
     ASSERT_EQ(800, image.width);
     ASSERT_EQ(600, image.height);
     // The gradient over the whole display (bands of 3 rows), and the clock
     // (S = 300) somewhere on it.
-    saver::Box clock = saver::ForegroundBox(image);
     EXPECT_EQ(300, clock.Width());
     EXPECT_EQ(300, clock.Height());
     EXPECT_EQ(0u, image.At(0, 0));

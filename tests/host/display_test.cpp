@@ -9,17 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "support/e2e.h"
+#include "support/xvfb.h"
 
 namespace {
-
-bool Have(const char* tool) {
-    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& out) {
     pid_t pid = fork();
@@ -48,52 +46,17 @@ bool WaitFor(F condition, int milliseconds) {
     return condition();
 }
 
-struct Xvfb {
-    int display = -1;
-    pid_t pid = -1;
-    std::string log;
-    explicit Xvfb(const std::string& dir) {
-        for (int n = 137; n < 200; ++n) {
-            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
-            log = dir + "/xvfb.log";
-            pid = Spawn({"Xvfb", ":" + std::to_string(n), "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {}, log);
-            if (WaitFor([&] { return access(socket.c_str(), F_OK) == 0; }, 5000)) {
-                display = n;
-                return;
-            }
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-    ~Xvfb() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    std::string Name() const { return ":" + std::to_string(display); }
-};
-
 TEST(SdlHost, ARealKeyReachesTheProgramAndTheScreenShowsWhatItDrew) {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-        if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (!xvfb::Have({"Xvfb", "xdotool", "import"})) GTEST_SKIP() << "Xvfb, xdotool and import are needed";
     e2e::TempDir dir;
-    Xvfb x(dir.path);
-    if (x.display < 0) GTEST_SKIP() << "Xvfb did not start";
+    xvfb::Server x(dir.path + "/xvfb.log");
+    if (!x.Ok()) GTEST_SKIP() << x.Error();
     std::string display = "DISPLAY=" + x.Name();
     std::string probeOut = dir.path + "/probe.txt";
     // The system's display libraries keep a little memory to the end: no leak of ours.
     pid_t probe = Spawn({UHR_SDL_PROBE}, {display, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"}, probeOut);
 
-    auto shot = [&](const char* name) {
-        std::string file = dir.path + "/" + name;
-        std::string cmd = "DISPLAY=" + x.Name() + " import -window root png24:" + file + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) return e2e::Image{};
-        return e2e::ReadPng(file);
-    };
+    auto shot = [&](const char* name) { return x.Shot(dir.path + "/" + name); };
     auto centreIs = [&](uint32_t colour, const char* name) {
         return WaitFor([&] {
             e2e::Image i = shot(name);
@@ -103,15 +66,13 @@ TEST(SdlHost, ARealKeyReachesTheProgramAndTheScreenShowsWhatItDrew) {
 
     EXPECT_TRUE(centreIs(0xFF0000, "before.png")) << e2e::Slurp(probeOut);
     EXPECT_NE(e2e::Slurp(probeOut).find("screen 800x600"), std::string::npos) << e2e::Slurp(probeOut);
-    std::string key = "DISPLAY=" + x.Name() + " xdotool key a";
-    EXPECT_EQ(std::system(key.c_str()), 0);
+    EXPECT_EQ(0, x.Run("xdotool key a"));
     EXPECT_TRUE(WaitFor([&] { return e2e::Slurp(probeOut).find("key 65") != std::string::npos; }, 10000))
         << e2e::Slurp(probeOut);
     EXPECT_NE(e2e::Slurp(probeOut).find("char 97"), std::string::npos);
     EXPECT_TRUE(centreIs(0x00FF00, "after.png")) << e2e::Slurp(probeOut);
 
-    key = "DISPLAY=" + x.Name() + " xdotool key Escape";
-    std::system(key.c_str());
+    x.Run("xdotool key Escape");
     int status = 0;
     bool ended = WaitFor([&] { return waitpid(probe, &status, WNOHANG) == probe; }, 10000);
     if (!ended) {
@@ -120,6 +81,28 @@ TEST(SdlHost, ARealKeyReachesTheProgramAndTheScreenShowsWhatItDrew) {
     }
     EXPECT_TRUE(ended);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << e2e::Slurp(probeOut);
+}
+
+
+// Displays started at the same moment never race for a number: each test,
+// CI run or person's own server gets its own.
+TEST(Xvfb, ServersStartedAtOnceEachGetTheirOwnDisplay) {
+    if (!xvfb::Have({"Xvfb", "xdpyinfo"})) GTEST_SKIP() << "Xvfb and xdpyinfo are needed";
+    e2e::TempDir dir;
+    std::vector<std::unique_ptr<xvfb::Server>> servers(4);
+    std::vector<std::thread> starts;
+    for (size_t i = 0; i < servers.size(); ++i)
+        starts.emplace_back([&, i] {
+            servers[i] = std::make_unique<xvfb::Server>(dir.path + "/xvfb" + std::to_string(i) + ".log", "64x64x24");
+        });
+    for (std::thread& t : starts) t.join();
+    std::set<std::string> names;
+    for (const auto& s : servers) {
+        ASSERT_TRUE(s->Ok()) << s->Error();
+        names.insert(s->Name());
+        EXPECT_EQ(0, s->Run("xdpyinfo >/dev/null 2>&1")) << s->Name() << " accepts a client once started";
+    }
+    EXPECT_EQ(servers.size(), names.size());
 }
 
 }  // namespace
