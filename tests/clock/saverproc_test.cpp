@@ -137,18 +137,45 @@ TEST_F(Saver, SpriteGlidesTwoPixelsAStepAndBouncesOnTheLimits) {
     EXPECT_TRUE(left && right && top && bottom);
 }
 
+// After a second the clock shows at its place (spriteX/Y + 5) wherever the
+// sprite started: the top notch and its bevel, the band, the background
+// through the key green, and the sprite square's 5-pixel margin on the sides
+// where it lies on the screen.  The first step seeds the start and direction
+// from the tick count, so the tick the saver starts at picks them: 0 leaves
+// the sprite inside, 45 at the top limit, 103 at the right, 214 (seed 264)
+// at the left, where the margin left of the clock is off the screen, and 322
+// at the bottom.  The face is drawn at 10:10, clear of every point read; at
+// any hh:49 the minute hand covers the band's point.
 TEST_F(Saver, TheClockShowsAtItsPlaceOnTheScreen) {
-    ASSERT_TRUE(StartSaver());
-    host->Advance(1000);
-    int cx = SaverState.spriteX + 5, cy = SaverState.spriteY + 5;
-    // The top notch's fill and its bevel, the band's fill, and the blue of
-    // the background where the face is key green.
-    EXPECT_EQ(0xFF0000u, host->At(cx + 120, cy + 6));
-    EXPECT_EQ(0xFFFFFFu, host->At(cx + 120, cy + 0));
-    EXPECT_EQ(0xC0C0C0u, host->At(cx + 43, cy + 86));
-    EXPECT_EQ(uint32_t((cy + 2) / 2), host->At(cx + 2, cy + 2));
-    // The 5-pixel margin of the sprite square is background.
-    EXPECT_EQ(uint32_t((cy + 120) / 2), host->At(cx - 3, cy + 120));
+    for (uint32_t startTick : {0u, 45u, 103u, 214u, 322u}) {
+        SCOPED_TRACE(testing::Message() << "started at tick " << startTick);
+        struct Run : Saver {
+            void TestBody() override {}
+        } run;
+        run.StartHost();
+        host::SetStartTime(10 * 3600 + 10 * 60);
+        host::SetVirtualTicks(startTick);
+        ASSERT_TRUE(CreateSaverWindow(SaverInstance, 0));
+        run.saver = SaverWindow;
+        run.host->Advance(1000);
+        const int size = 240;
+        int cx = SaverState.spriteX + 5, cy = SaverState.spriteY + 5;
+        ASSERT_GE(cx, 0);
+        ASSERT_GE(cy, 0);
+        ASSERT_LE(cx + size, 640);
+        ASSERT_LE(cy + size, 480);
+        EXPECT_EQ(0xFF0000u, run.host->At(cx + 120, cy + 6));
+        EXPECT_EQ(0xFFFFFFu, run.host->At(cx + 120, cy + 0));
+        EXPECT_EQ(0xC0C0C0u, run.host->At(cx + 43, cy + 86));
+        EXPECT_EQ(uint32_t((cy + 2) / 2), run.host->At(cx + 2, cy + 2));
+        // The margin is background (blue of the row), left or right of the
+        // clock and above or below it, on whichever side is on the screen.
+        int mx = cx - 3 >= 0 ? cx - 3 : cx + size + 2;
+        int my = cy - 3 >= 0 ? cy - 3 : cy + size + 2;
+        EXPECT_EQ(uint32_t((cy + 120) / 2), run.host->At(mx, cy + 120));
+        EXPECT_EQ(uint32_t(my / 2), run.host->At(cx + 120, my));
+        run.TearDown();
+    }
 }
 
 TEST(TinyScreens, RunWithoutHarm) {

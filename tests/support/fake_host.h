@@ -1,7 +1,7 @@
 // A host for unit tests of the platform: a framebuffer in memory, virtual
 // time, and input that the test hands in.
 //
-//     test::FakeHost host(320, 240);     // starts a session on it (virtual time at 0)
+//     test::FakeHost host(320, 240);     // starts a session on it (virtual time at 0, 12:00:00)
 //     host.Key(VK_F1);                   // queue input (delivered when the program is idle)
 //     host.Pump();                       // handle everything queued (PeekMessage loop)
 //     host.Advance(1000);                // 1000 ms pass; every timer that falls due fires
@@ -29,6 +29,9 @@ public:
     FakeHost(int width = 640, int height = 480) : width_(width), height_(height) {
         pixels.assign(size_t(width) * size_t(height), 0);
         host::UseVirtualTime();
+        // Noon, whenever the test runs: the face's hands never depend on the
+        // machine's clock (a test wanting another time sets its own).
+        host::SetStartTime(12 * 3600);
         user::StartSession(this);
     }
     ~FakeHost() override { user::EndSession(); }
@@ -140,7 +143,14 @@ public:
         }
     }
 
-    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width_) + size_t(x)]; }
+    // A pixel of the screen; a point off the screen fails the test.
+    uint32_t At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+            ADD_FAILURE() << "(" << x << ", " << y << ") is off the " << width_ << "x" << height_ << " screen";
+            return 0xFFFFFFFFu;
+        }
+        return pixels[size_t(y) * size_t(width_) + size_t(x)];
+    }
 
     std::vector<uint32_t> pixels;
     std::deque<host::Event> events;
