@@ -104,7 +104,7 @@ int  HitTest(Window& w, POINT screen);
 
 // The part of the screen where the window (its client area, or all of it)
 // shows: clipped to its ancestors, less the windows above it and, for the
-// client area, less its children.
+// client area of a WS_CLIPCHILDREN window, less its children.
 RectList VisibleRegion(const Window& w, bool clientOnly);
 // Everything under `screen` gets painted again (windows and the desktop),
 // except the subtree of `except`.

@@ -125,7 +125,10 @@ RectList VisibleRegion(const Window& w, bool clientOnly) {
             if (sw && (sw->style & WS_VISIBLE)) Subtract(list, sw->window);
         }
     }
-    if (clientOnly)
+    // A parent draws under its children unless it asks to be clipped: its
+    // background shows through the see-through ones (group boxes), and the
+    // children, invalidated with it, paint over it afterwards.
+    if (clientOnly && (w.style & WS_CLIPCHILDREN))
         for (HWND c : w.children) {
             Window* cw = Find(c);
             if (cw && (cw->style & WS_VISIBLE)) Subtract(list, cw->window);

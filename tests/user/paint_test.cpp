@@ -24,8 +24,8 @@ struct PaintTest : Fixture {
     const char* cls = test::RecordingClass("RecPaint");
 };
 
-TEST_F(PaintTest, AWindowDCNeverDrawsOverTheWindowsAboveOrItsChildren) {
-    HWND back = CreateWindow(cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, nullptr);
+TEST_F(PaintTest, AWindowDCNeverDrawsOverTheWindowsAboveNorOverClippedChildren) {
+    HWND back = CreateWindow(cls, "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 640, 480, 0, 0, 0, nullptr);
     HWND child = CreateWindow(cls, "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, back, HMENU(1), 0, nullptr);
     HWND front = CreateWindow(cls, "", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, 0, 0, 0, nullptr);
     host.Pump();
@@ -44,6 +44,23 @@ TEST_F(PaintTest, AWindowDCNeverDrawsOverTheWindowsAboveOrItsChildren) {
     bool painted = false;
     for (const test::Record& r : test::Log()) painted = painted || (r.window == back && r.message == WM_PAINT);
     EXPECT_TRUE(painted);
+}
+
+// Without WS_CLIPCHILDREN a parent draws under its children (a group box shows
+// the dialog's background); the children, invalidated with it, paint after it.
+TEST_F(PaintTest, AParentWithoutClipChildrenDrawsUnderItsChildrenAndTheyPaintAfterIt) {
+    HWND back = CreateWindow(cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, nullptr);
+    HWND child = CreateWindow(cls, "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, back, HMENU(1), 0, nullptr);
+    host.Pump();
+    Fill(back, RGB(255, 0, 0));
+    EXPECT_EQ(host.At(15, 15), kRed);
+    test::Log().clear();
+    InvalidateRect(back, nullptr, TRUE);
+    host.Pump();
+    std::vector<HWND> painted;
+    for (const test::Record& r : test::Log())
+        if (r.message == WM_PAINT) painted.push_back(r.window);
+    EXPECT_EQ(painted, (std::vector<HWND>{back, child}));
 }
 
 TEST_F(PaintTest, BeginPaintErasesWithTheClassBrushAndValidates) {
