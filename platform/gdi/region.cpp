@@ -264,8 +264,14 @@ static HRGN NewRegion(RectList rects) {
     return InsertObject(Kind::Region, std::move(region));
 }
 
+// Columns left to right - 1 and rows top to bottom - 1: a rectangle whose
+// right edge lies left of its left edge (or bottom above top) covers nothing.
+// The clock's label band relies on it on small screens, where its fill
+// rectangle turns inside out and must not paint over the frame.
+static bool Covers(int left, int top, int right, int bottom) { return left < right && top < bottom; }
+
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
-    return NewRegion(RectRegion(left, top, right, bottom));
+    return NewRegion(Covers(left, top, right, bottom) ? RectRegion(left, top, right, bottom) : RectList{});
 }
 
 HRGN CreateRectRgnIndirect(LPCRECT rect) {
@@ -274,7 +280,7 @@ HRGN CreateRectRgnIndirect(LPCRECT rect) {
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
-    return NewRegion(EllipseRegion(left, top, right, bottom));
+    return NewRegion(Covers(left, top, right, bottom) ? EllipseRegion(left, top, right, bottom) : RectList{});
 }
 
 HRGN CreateEllipticRgnIndirect(LPCRECT rect) {

@@ -223,6 +223,31 @@ TEST_F(Face, DialPatternTilesFromTheOrigin) {
     DeleteObject(patt);
 }
 
+// Below S = 86 the band's fill rectangle is inside out (its right edge,
+// S - 42, lies left of column 43) and covers nothing: the band's frame lines
+// and the top notch stay as drawn.  Rows 4 to 21 at S = 72 (8 to 25 at 80)
+// hold the lettering.
+TEST_F(Face, SmallClockBandFillCoversNothing) {
+    struct Case {
+        int size;
+        PixelCase pixels[4];
+    } cases[] = {
+        {72, {{30, 22, kDark, "band frame right"}, {42, 22, kWhite, "band frame left"},
+              {36, 2, kRed, "top notch fill"}, {36, 3, kDark, "top notch bottom"}}},
+        {80, {{38, 26, kDark, "band frame right"}, {42, 26, kWhite, "band frame left"},
+              {40, 27, kGreen, "between the frame lines"}, {40, 2, kRed, "top notch fill"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "S = " << c.size);
+        DeleteObject(SaverState.clockBitmap);
+        SaverState.clockSize = static_cast<SHORT>(c.size);
+        SaverState.clockBitmap = ScreenBitmap(c.size, c.size);
+        Draw("06:30:00", false, false);
+        BitmapReader at(SaverState.clockBitmap);
+        ExpectPixels(at, c.pixels, std::size(c.pixels));
+    }
+}
+
 TEST_F(Face, LeavesNoObjectsAndNoSelection) {
     Draw("10:10:15", true, true);
     gdi::Counts after = gdi::LiveCounts();

@@ -247,6 +247,43 @@ TEST(GdiShapes, EllipticRegionExcludesRightAndBottomAndIsSymmetric) {
     DeleteObject(region);
 }
 
+// Columns l to r - 1 and rows t to b - 1; a box turned inside out or flat
+// covers nothing, for both kinds of region.
+TEST(GdiShapes, RegionsCoverTheirBoxLessRightAndBottomAndNothingWhenReversed) {
+    struct Case {
+        bool elliptic;
+        int l, t, r, b;
+        int kind;
+        RECT box;
+    } cases[] = {
+        {false, 2, 3, 7, 5, SIMPLEREGION, {2, 3, 7, 5}},
+        {false, 7, 3, 2, 5, NULLREGION, {0, 0, 0, 0}},
+        {false, 2, 5, 7, 3, NULLREGION, {0, 0, 0, 0}},
+        {false, 7, 5, 2, 3, NULLREGION, {0, 0, 0, 0}},
+        {false, 2, 3, 2, 5, NULLREGION, {0, 0, 0, 0}},
+        {false, -4, -4, -1, -2, SIMPLEREGION, {-4, -4, -1, -2}},
+        {true, 0, 0, 10, 10, COMPLEXREGION, {0, 0, 10, 10}},
+        {true, 10, 0, 0, 10, NULLREGION, {0, 0, 0, 0}},
+        {true, 0, 10, 10, 0, NULLREGION, {0, 0, 0, 0}},
+        {true, 0, 0, 1, 1, SIMPLEREGION, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.elliptic ? "elliptic " : "rect ") << c.l << "," << c.t << ","
+                                        << c.r << "," << c.b);
+        HRGN region = c.elliptic ? CreateEllipticRgn(c.l, c.t, c.r, c.b) : CreateRectRgn(c.l, c.t, c.r, c.b);
+        RECT box;
+        EXPECT_EQ(GetRgnBox(region, &box), c.kind);
+        EXPECT_TRUE(EqualRect(&box, &c.box)) << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+        if (c.kind != NULLREGION) {
+            EXPECT_TRUE(PtInRegion(region, (c.l + c.r) / 2, c.b - 1));
+            EXPECT_FALSE(PtInRegion(region, (c.l + c.r) / 2, c.b));
+            EXPECT_FALSE(PtInRegion(region, c.r, (c.t + c.b) / 2));
+        }
+        DeleteObject(region);
+    }
+    EXPECT_TRUE(CountsAreZero());
+}
+
 TEST(GdiShapes, RegionCombinations) {
     HRGN a = CreateRectRgn(0, 0, 4, 4);
     HRGN b = CreateRectRgn(2, 2, 6, 6);
