@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/script.h"
+#include "platform/host/headless/script.h"
 
 namespace {
 

@@ -65,13 +65,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    std::string name = settings.driver;
-    if (name.empty()) name = (!settings.scriptPath.empty() || !host::DisplayAvailable()) ? "headless" : "sdl";
-    std::unique_ptr<host::Driver> driver = host::CreateDriver(name);
-    if (!driver) {
-        std::fprintf(stderr, "UHR_HOST: unknown host \"%s\"\n", name.c_str());
+    const host::DriverBootstrap* bootstrap = host::ChooseDriver(settings);
+    if (!bootstrap) {
+        std::fprintf(stderr, "UHR_HOST: unknown host \"%s\"\n", settings.driver.c_str());
         return 2;
     }
+    std::unique_ptr<host::Driver> driver = bootstrap->create();
     settings.title = Title();
     if (settings.clockGiven) host::SetStartTime(settings.clockSeconds);
     host::RestartRealClock();

@@ -1,9 +1,9 @@
 // The host's clock: the tick count since start and the local time of day.
 //
 // Real time reads the process's monotonic clock; virtual time (the headless
-// host running a script) only moves when the driver advances it.  The time of
-// day starts at UHR_CLOCK when that is set (and then runs on with the ticks),
-// otherwise it is the machine's local time.
+// driver running a script, headless/virtual_time.cpp) only moves when the
+// driver advances it.  The time of day starts at UHR_CLOCK when that is set
+// (and then runs on with the ticks), otherwise it is the machine's local time.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +18,6 @@ using Steady = std::chrono::steady_clock;
 
 struct ClockState {
     Steady::time_point start = Steady::now();
-    bool virtualTime = false;
-    uint32_t virtualTicks = 0;
     bool haveStartTime = false;  // UHR_CLOCK given (or virtual time pinned it)
     int startSeconds = 0;        // time of day at tick 0, seconds after midnight
     bool initialised = false;
@@ -76,30 +74,20 @@ void SetStartTime(int secondsAfterMidnight) {
     s.startSeconds = secondsAfterMidnight;
 }
 
-void UseVirtualTime() {
+void PinStartTime() {
     ClockState& s = State();
     InitialiseFromEnvironment(s);
     if (!s.haveStartTime) {
-        // Virtual time must not drift with the machine's clock: pin the time
-        // of day now and let it run only with the virtual ticks.
         s.haveStartTime = true;
         s.startSeconds = LocalSecondsNow();
     }
-    s.virtualTime = true;
-    s.virtualTicks = 0;
 }
-
-bool VirtualTime() { return State().virtualTime; }
-
-void AdvanceVirtualTicks(uint32_t ms) { State().virtualTicks += ms; }
-
-void SetVirtualTicks(uint32_t ticks) { State().virtualTicks = ticks; }
 
 void RestartRealClock() { State().start = Steady::now(); }
 
 uint32_t Ticks() {
     ClockState& s = State();
-    if (s.virtualTime) return s.virtualTicks;
+    if (VirtualTime()) return VirtualTicks();
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - s.start);
     return static_cast<uint32_t>(elapsed.count());
 }

@@ -1,8 +1,12 @@
 // The host: the real screen, input and clock below the platform layer.
 //
-// Two drivers implement it, chosen at start-up by name: "sdl" (a real window
-// on the user's display) and "headless" (no display; virtual time when it
-// runs a script).  Nothing above the platform layer sees this interface.
+// Drivers implement it, each in a folder of its own, and the start-up picks
+// one by name from the table of bootstraps (Drivers()), as SDL picks its
+// video drivers: sdl/ (a real window on the user's display) and headless/
+// (no display; virtual time and the script when it runs one).  Shared by
+// all drivers: the clock (clock.cpp), the host settings (settings.cpp), the
+// key table (keys.cpp) and snapshots (png.cpp).  Nothing above the platform
+// layer sees this interface.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +29,7 @@ struct TimeOfDay {
 };
 TimeOfDay Now();
 
-// --- The clock behind Ticks() and Now() (clock.cpp) ---
+// --- The clock behind Ticks() and Now() (clock.cpp, headless/virtual_time.cpp) ---
 
 // Parses "HH:MM:SS" (two digits each, 00:00:00 to 23:59:59).
 bool ParseClock(const char* text, int* secondsAfterMidnight);
@@ -34,15 +38,18 @@ void SetStartTime(int secondsAfterMidnight);
 // Switches to virtual time: ticks restart at 0 and move only when advanced.
 void UseVirtualTime();
 bool VirtualTime();
+uint32_t VirtualTicks();
 void AdvanceVirtualTicks(uint32_t ms);
 void SetVirtualTicks(uint32_t ticks);
 // Tick 0 of real time becomes now (the start of the program proper).
 void RestartRealClock();
+// The time of day at tick 0 becomes fixed (UHR_CLOCK, else the local time now).
+void PinStartTime();
 
 // --- Host settings (settings.cpp) ---
 
 struct Settings {
-    std::string driver;          // "sdl" or "headless"; empty: choose
+    std::string driver;          // a driver's name (UHR_HOST); empty: choose
     bool screenGiven = false;    // UHR_SCREEN set
     int width = 0;
     int height = 0;
@@ -132,15 +139,33 @@ public:
     virtual void InitialPointer(int& x, int& y) { x = Width() / 2; y = Height() / 2; }
 };
 
-// Makes the driver of that name ("sdl", "headless"); null for an unknown name.
+// --- The table of drivers (drivers.cpp) ---
+
+struct DriverBootstrap {
+    const char* name;         // what UHR_HOST names it by
+    const char* description;
+    bool (*available)();      // whether it can run here (the sdl driver: a display opens)
+    std::unique_ptr<Driver> (*create)();
+};
+// Every driver, in the order the start-up tries them when none is named.
+const std::vector<const DriverBootstrap*>& Drivers();
+const DriverBootstrap* FindDriver(const std::string& name);
+// "sdl or headless": the names for a message.
+std::string DriverNames();
+// The driver the start-up uses: the one UHR_HOST names; else headless for a
+// script; else the first in the table that is available here.
+const DriverBootstrap* ChooseDriver(const Settings& settings);
+// Makes the driver of that name; null for an unknown name.
 std::unique_ptr<Driver> CreateDriver(const std::string& name);
+
+// The drivers' bootstraps (sdl/window.cpp, headless/driver.cpp).
+extern const DriverBootstrap kSdlBootstrap;
+extern const DriverBootstrap kHeadlessBootstrap;
+
 std::unique_ptr<Driver> CreateHeadlessDriver();
-std::unique_ptr<Driver> CreateSdlDriver();
 // Opens a headless driver with a script given as text (virtual time).
 bool OpenHeadlessWithScript(Driver& driver, const Settings& settings, const std::string& script,
                             std::string& error);
-// Whether a display can be opened (what the sdl host needs).
-bool DisplayAvailable();
 
 // The driver in use (null before start-up chose one).
 Driver* Current();

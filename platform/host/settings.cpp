@@ -37,8 +37,8 @@ bool ReadSettings(Settings& settings, std::string& error, EnvLookup lookup) {
 
     if (const char* v = lookup("UHR_HOST"); v && *v) {
         std::string name = v;
-        if (name != "sdl" && name != "headless") {
-            error = "UHR_HOST: unknown host \"" + name + "\" (expected sdl or headless)";
+        if (!FindDriver(name)) {
+            error = "UHR_HOST: unknown host \"" + name + "\" (expected " + DriverNames() + ")";
             return false;
         }
         settings.driver = name;

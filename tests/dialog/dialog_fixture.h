@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
-#include "platform/host/script.h"
+#include "platform/host/headless/script.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/user_internal.h"
 #include "win16.h"

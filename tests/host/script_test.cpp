@@ -5,7 +5,7 @@
 #include <map>
 
 #include "platform/host/host.h"
-#include "platform/host/script.h"
+#include "platform/host/headless/script.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The headless host: a framebuffer in memory, no display.  Without a script
+// The headless driver: a framebuffer in memory, no display.  Without a script
 // it runs on real time and has no input; with one it runs on virtual time and
 // takes its input from the script, one command whenever the program is idle.
 #include <chrono>
@@ -170,6 +170,9 @@ private:
 }  // namespace
 
 std::unique_ptr<Driver> CreateHeadlessDriver() { return std::make_unique<HeadlessDriver>(); }
+
+const DriverBootstrap kHeadlessBootstrap = {"headless", "no display: a framebuffer in memory",
+                                            [] { return true; }, CreateHeadlessDriver};
 
 bool OpenHeadlessWithScript(Driver& driver, const Settings& settings, const std::string& script,
                             std::string& error) {

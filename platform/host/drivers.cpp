@@ -1,0 +1,46 @@
+// The table of drivers, and the one in use.
+#include "host.h"
+
+namespace host {
+namespace {
+Driver* g_current = nullptr;
+}
+
+const std::vector<const DriverBootstrap*>& Drivers() {
+    static const std::vector<const DriverBootstrap*> drivers = {&kSdlBootstrap, &kHeadlessBootstrap};
+    return drivers;
+}
+
+const DriverBootstrap* FindDriver(const std::string& name) {
+    for (const DriverBootstrap* d : Drivers())
+        if (name == d->name) return d;
+    return nullptr;
+}
+
+std::string DriverNames() {
+    std::string names;
+    const auto& drivers = Drivers();
+    for (size_t i = 0; i < drivers.size(); ++i) {
+        if (i > 0) names += i + 1 == drivers.size() ? " or " : ", ";
+        names += drivers[i]->name;
+    }
+    return names;
+}
+
+const DriverBootstrap* ChooseDriver(const Settings& settings) {
+    if (!settings.driver.empty()) return FindDriver(settings.driver);
+    if (!settings.scriptPath.empty()) return &kHeadlessBootstrap;
+    for (const DriverBootstrap* d : Drivers())
+        if (d->available()) return d;
+    return nullptr;
+}
+
+std::unique_ptr<Driver> CreateDriver(const std::string& name) {
+    const DriverBootstrap* d = FindDriver(name);
+    return d ? d->create() : nullptr;
+}
+
+Driver* Current() { return g_current; }
+void SetCurrent(Driver* driver) { g_current = driver; }
+
+}  // namespace host

@@ -1,0 +1,138 @@
+// The sdl driver's input: SDL's keyboard, mouse and window events become the
+// host's events, queued in the order they came.
+#include <algorithm>
+
+#include "platform/kernel/codepage.h"
+#include "sdl_driver.h"
+
+namespace host::sdl {
+namespace {
+
+bool ButtonOf(Uint8 sdlButton, Button* button) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: *button = Button::Left; return true;
+    case SDL_BUTTON_RIGHT: *button = Button::Right; return true;
+    case SDL_BUTTON_MIDDLE: *button = Button::Middle; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
+    for (;;) {
+        if (TakePending(event)) return true;
+        int timeout = -1;
+        if (deadline) {
+            int32_t left = int32_t(*deadline - Ticks());
+            if (left <= 0) return PollEvent(event);
+            timeout = left;
+        }
+        SDL_Event e;
+        int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
+        if (!got) {
+            if (deadline && int32_t(*deadline - Ticks()) <= 0) return false;
+            continue;
+        }
+        Translate(e);
+    }
+}
+
+bool SdlDriver::PollEvent(Event& event) {
+    SDL_Event e;
+    while (!TakePending(event)) {
+        if (!SDL_PollEvent(&e)) return false;
+        Translate(e);
+    }
+    return true;
+}
+
+void SdlDriver::PushFront(const std::vector<Event>& events) {
+    for (auto it = events.rbegin(); it != events.rend(); ++it) pending_.push_front(*it);
+}
+
+bool SdlDriver::TakePending(Event& event) {
+    if (pending_.empty()) return false;
+    event = pending_.front();
+    pending_.pop_front();
+    return true;
+}
+
+void SdlDriver::MoveTo(int x, int y) {
+    if (x == lastX_ && y == lastY_) return;
+    lastX_ = x;
+    lastY_ = y;
+    Event m;
+    m.kind = EventKind::MouseMove;
+    m.x = x;
+    m.y = y;
+    Push(m);
+}
+
+void SdlDriver::Translate(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT: {
+        Event c;
+        c.kind = EventKind::CloseRequest;
+        Push(c);
+        break;
+    }
+    case SDL_WINDOWEVENT: {
+        Event w;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: w.kind = EventKind::AppActivated; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: w.kind = EventKind::AppDeactivated; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window system lost what we showed: show it all again.
+            Present({Rect{0, 0, width_, height_}});
+            return;
+        case SDL_WINDOWEVENT_CLOSE: w.kind = EventKind::CloseRequest; break;
+        default: return;
+        }
+        Push(w);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const KeyInfo* key = FindKeyBySdl(e.key.keysym.sym);
+        Event k;
+        k.kind = e.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+        if (key) {
+            k.vk = key->vk;
+            k.scan = key->scan;
+            k.extended = key->extended;
+        } else {
+            // A key of the keyboard we have no name for still is a key.
+            k.scan = e.key.keysym.scancode & 0x7F;
+        }
+        if (e.type == SDL_KEYDOWN) {
+            // The character the key types comes as the text event just after.
+            SDL_Event text;
+            SDL_PumpEvents();
+            if (SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1) {
+                std::string cp = kernel::Cp1252FromUtf8(text.text.text);
+                if (!cp.empty()) k.ch = uint8_t(cp[0]);
+            }
+            if (!key && !k.ch) return;
+        } else if (!key) {
+            return;
+        }
+        Push(k);
+        break;
+    }
+    case SDL_MOUSEMOTION: MoveTo(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        Event b;
+        if (!ButtonOf(e.button.button, &b.button)) return;
+        MoveTo(e.button.x, e.button.y);
+        b.kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
+        Push(b);
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace host::sdl

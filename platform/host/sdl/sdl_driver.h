@@ -1,0 +1,68 @@
+// The sdl driver: the screen in a real window on the user's display.
+//
+//   window.cpp       opening the display and the window, the pointer, the bootstrap
+//   framebuffer.cpp  the pixels GDI draws into and presenting the changed rectangles
+//   events.cpp       SDL's keyboard, mouse and window events as the host's events
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <vector>
+
+#include "host.h"
+
+namespace host::sdl {
+
+class SdlDriver final : public Driver {
+public:
+    ~SdlDriver() override { Close(); }
+
+    const char* Name() const override { return "sdl"; }
+
+    // window.cpp
+    bool Open(const Settings& settings, std::string& error) override;
+    void Close() override;
+    void WarpPointer(int x, int y) override;
+    void ShowPointer(bool visible) override;
+    void InitialPointer(int& x, int& y) override;
+
+    // framebuffer.cpp
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    uint32_t* Pixels() override;
+    int Pitch() const override;
+    void Present(const std::vector<Rect>& changed) override;
+
+    // events.cpp
+    bool WaitEvent(std::optional<uint32_t> deadline, Event& event) override;
+    bool PollEvent(Event& event) override;
+    void PushFront(const std::vector<Event>& events) override;
+
+private:
+    // framebuffer.cpp: GDI's pixels, straight in the window surface when it
+    // has the screen's format, else in a buffer of our own copied on Present.
+    bool OpenFramebuffer(std::string& error);
+    void CloseFramebuffer();
+
+    // events.cpp
+    bool TakePending(Event& event);
+    void Push(const Event& e) { pending_.push_back(e); }
+    void MoveTo(int x, int y);
+    void Translate(const SDL_Event& e);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* source_ = nullptr;
+    SDL_Surface* direct_ = nullptr;  // the window surface, when GDI draws into it
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint32_t> pixels_;
+    std::deque<Event> pending_;
+    int lastX_ = -1;
+    int lastY_ = -1;
+};
+
+// Whether a display can be opened (what this driver needs).
+bool DisplayAvailable();
+
+}  // namespace host::sdl

@@ -1,0 +1,86 @@
+// The sdl driver's display and window: full screen at the display's size, or
+// a window of UHR_SCREEN; the real pointer.
+#include "sdl_driver.h"
+
+namespace host::sdl {
+
+bool DisplayAvailable() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    bool any = SDL_GetNumVideoDisplays() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return any;
+}
+
+bool SdlDriver::Open(const Settings& settings, std::string& error) {
+    // The window surface through the display's own framebuffer (shared
+    // memory on X11), so that only the changed rectangles travel; through
+    // a GL texture every sprite step redraws the whole screen, which on
+    // software GL costs half a core.  The environment may still ask for it.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("UHR_HOST: cannot open the display: ") + SDL_GetError();
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (settings.screenGiven) {
+        width_ = settings.width;
+        height_ = settings.height;
+    } else {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+            error = std::string("UHR_HOST: cannot read the display's size: ") + SDL_GetError();
+            return false;
+        }
+        width_ = mode.w;
+        height_ = mode.h;
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
+                               height_, flags);
+    if (!window_) {
+        error = std::string("UHR_HOST: cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    if (!OpenFramebuffer(error)) return false;
+    SDL_StartTextInput();
+    return true;
+}
+
+void SdlDriver::Close() {
+    CloseFramebuffer();
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    window_ = nullptr;
+}
+
+void SdlDriver::WarpPointer(int x, int y) {
+    lastX_ = x;
+    lastY_ = y;
+    if (window_) SDL_WarpMouseInWindow(window_, x, y);
+}
+
+void SdlDriver::ShowPointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlDriver::InitialPointer(int& x, int& y) {
+    if (window_ && SDL_GetMouseFocus() == window_) {
+        SDL_GetMouseState(&x, &y);
+    } else {
+        x = width_ / 2;
+        y = height_ / 2;
+    }
+    lastX_ = x;
+    lastY_ = y;
+}
+
+}  // namespace host::sdl
+
+namespace host {
+
+const DriverBootstrap kSdlBootstrap = {
+    "sdl", "a real window on the user's display", sdl::DisplayAvailable,
+    []() -> std::unique_ptr<Driver> { return std::make_unique<sdl::SdlDriver>(); }};
+
+}  // namespace host
