@@ -19,14 +19,8 @@ Display& TheDisplay() {
     return *display;
 }
 
-bool Touches(const RECT& a, const RECT& b) {
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-RECT Union(const RECT& a, const RECT& b) {
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top),
-                std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
+// Overlapping or edge to edge.
+bool Touches(const Rect& a, const Rect& b) { return !a.inflated(1, 1).intersected(b).isEmpty(); }
 
 }  // namespace
 
@@ -63,16 +57,15 @@ void ReleaseDisplayDC(HDC handle) {
 
 void MarkDirty(const RECT& rect) {
     Display& d = TheDisplay();
-    RECT r{std::max(rect.left, 0), std::max(rect.top, 0),
-           std::min(rect.right, d.screen.width), std::min(rect.bottom, d.screen.height)};
-    if (r.left >= r.right || r.top >= r.bottom) return;
+    Rect r = Rect(rect).intersected(Rect{0, 0, d.screen.width, d.screen.height});
+    if (r.isEmpty()) return;
     // Merge with whatever it touches, until it touches nothing more.
     bool merged = true;
     while (merged) {
         merged = false;
         for (size_t i = 0; i < d.dirty.size(); ++i) {
             if (Touches(d.dirty[i], r)) {
-                r = Union(r, d.dirty[i]);
+                r = r.united(d.dirty[i]);
                 d.dirty.erase(d.dirty.begin() + static_cast<std::ptrdiff_t>(i));
                 merged = true;
                 break;
@@ -81,9 +74,7 @@ void MarkDirty(const RECT& rect) {
     }
     d.dirty.push_back(r);
     if (d.dirty.size() > kMaxDirty) {
-        RECT all = d.dirty.front();
-        for (const RECT& e : d.dirty) all = Union(all, e);
-        d.dirty.assign(1, all);
+        d.dirty.assign(1, BoundsOf(d.dirty));
     }
 }
 

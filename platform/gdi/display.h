@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "rectset.h"
 #include "win16.h"
 
 namespace gdi {
@@ -25,9 +26,6 @@ struct Surface {
 // Attach (or, with an empty surface, detach) the screen.
 void AttachScreen(const Surface& screen);
 const Surface& Screen();
-
-// A visible region as a list of non-overlapping rectangles in screen pixels.
-using RectList = std::vector<RECT>;
 
 // A DC that draws into the screen with its logical origin at (originX,
 // originY) in screen pixels, clipped to `visible` (screen pixels).  It counts

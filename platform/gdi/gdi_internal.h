@@ -326,14 +326,9 @@ HBITMAP NewBitmap(int width, int height, int bitsPixel);
 
 // ---- Regions (region.cpp) ------------------------------------------------------
 
+// The set algebra (CombineRects, BoundsOf, ...) is rectset.h's.
 RectList RectRegion(int left, int top, int right, int bottom);
 RectList EllipseRegion(int left, int top, int right, int bottom);
-RectList CombineRects(const RectList& a, const RectList& b, int mode);
-RectList OffsetRects(const RectList& a, int dx, int dy);
-RectList IntersectRects(const RectList& a, const RECT& r);
-RECT BoundsOf(const RectList& a);
-bool RectsContain(const RectList& a, int x, int y);
-int RegionKind(const RectList& a);  // NULLREGION, SIMPLEREGION, COMPLEXREGION
 
 // The row spans of the ellipse inscribed in (l, t, r, b): for row t + i the
 // pixels from left[i] to right[i] - 1 (left >= right when the row is empty).

@@ -1,9 +1,8 @@
-// Regions: rectangle lists in y-x bands, their algebra, and the region calls.
+// Regions: the shapes they start as, and the region calls.
 //
-// A region covers the columns left to right - 1 and the rows top to
-// bottom - 1 of each of its rectangles.  Every operation returns the
-// canonical form: bands sorted by top, spans in a band sorted by left and
-// separate, vertically adjacent bands with equal spans joined.
+// A region is a set of disjoint rectangles in the canonical form of
+// rectset.h (y-x bands), so equal regions have equal lists; the algebra that
+// combines them is rectset.cpp's.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -13,114 +12,6 @@
 namespace gdi {
 
 namespace {
-
-using Span = std::pair<int, int>;  // [first, second)
-using Spans = std::vector<Span>;
-
-void SortAndJoin(Spans& spans) {
-    if (spans.size() > 1) std::sort(spans.begin(), spans.end());
-    size_t n = 0;
-    for (const Span& s : spans) {
-        if (s.first >= s.second) continue;
-        if (n > 0 && s.first <= spans[n - 1].second) {
-            spans[n - 1].second = std::max(spans[n - 1].second, s.second);
-        } else {
-            spans[n++] = s;
-        }
-    }
-    spans.resize(n);
-}
-
-bool Keep(int mode, bool inA, bool inB) {
-    switch (mode) {
-    case RGN_AND: return inA && inB;
-    case RGN_OR: return inA || inB;
-    case RGN_XOR: return inA != inB;
-    case RGN_DIFF: return inA && !inB;
-    default: return inA;  // RGN_COPY
-    }
-}
-
-// Into `out`; `xs` is scratch space, kept between calls.
-void CombineSpans(const Spans& a, const Spans& b, int mode, Spans& out, std::vector<int>& xs) {
-    out.clear();
-    if (b.empty() && (mode == RGN_OR || mode == RGN_DIFF || mode == RGN_XOR || mode == RGN_COPY)) {
-        out = a;
-        return;
-    }
-    if (a.empty() && (mode == RGN_OR || mode == RGN_XOR)) {
-        out = b;
-        return;
-    }
-    xs.clear();
-    for (const Span& s : a) { xs.push_back(s.first); xs.push_back(s.second); }
-    for (const Span& s : b) { xs.push_back(s.first); xs.push_back(s.second); }
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    size_t ia = 0, ib = 0;
-    for (size_t i = 0; i + 1 < xs.size(); ++i) {
-        int x0 = xs[i], x1 = xs[i + 1];
-        while (ia < a.size() && a[ia].second <= x0) ++ia;
-        while (ib < b.size() && b[ib].second <= x0) ++ib;
-        bool inA = ia < a.size() && a[ia].first <= x0;
-        bool inB = ib < b.size() && b[ib].first <= x0;
-        if (!Keep(mode, inA, inB)) continue;
-        if (!out.empty() && out.back().second == x0) {
-            out.back().second = x1;
-        } else {
-            out.emplace_back(x0, x1);
-        }
-    }
-}
-
-// Walks the horizontal bands of a rectangle list in order of y.
-struct BandWalker {
-    std::vector<RECT> byTop;
-    size_t next = 0;
-    std::vector<RECT> active;
-
-    explicit BandWalker(const RectList& rects) {
-        for (const RECT& r : rects) {
-            if (r.left < r.right && r.top < r.bottom) byTop.push_back(r);
-        }
-        std::sort(byTop.begin(), byTop.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
-    }
-    // The spans covering the band from y0 (every rectangle either covers the
-    // whole band or none of it, as the band ends at the next y of any edge).
-    void At(int y0, Spans& spans) {
-        active.erase(std::remove_if(active.begin(), active.end(),
-                                    [y0](const RECT& r) { return r.bottom <= y0; }),
-                     active.end());
-        while (next < byTop.size() && byTop[next].top <= y0) {
-            if (byTop[next].bottom > y0) active.push_back(byTop[next]);
-            ++next;
-        }
-        spans.clear();
-        for (const RECT& r : active) spans.emplace_back(r.left, r.right);
-        SortAndJoin(spans);
-    }
-};
-
-// Appends a band, joining it to the band above when it continues it.
-struct Builder {
-    RectList rects;
-    Spans lastSpans;
-    int lastBottom = 0;
-    size_t lastStart = 0;
-
-    void Add(int top, int bottom, const Spans& spans) {
-        if (spans.empty() || top >= bottom) return;
-        if (!rects.empty() && lastBottom == top && spans == lastSpans) {
-            for (size_t i = lastStart; i < rects.size(); ++i) rects[i].bottom = bottom;
-            lastBottom = bottom;
-            return;
-        }
-        lastStart = rects.size();
-        for (const Span& s : spans) rects.push_back(RECT{s.first, top, s.second, bottom});
-        lastSpans = spans;
-        lastBottom = bottom;
-    }
-};
 
 void Normalise(int& a, int& b) {
     if (a > b) std::swap(a, b);
@@ -133,74 +24,6 @@ RectList RectRegion(int left, int top, int right, int bottom) {
     Normalise(top, bottom);
     if (left == right || top == bottom) return {};
     return RectList{RECT{left, top, right, bottom}};
-}
-
-RectList CombineRects(const RectList& a, const RectList& b, int mode) {
-    std::vector<int> ys;
-    ys.reserve((a.size() + b.size()) * 2);
-    for (const RECT& r : a) { ys.push_back(r.top); ys.push_back(r.bottom); }
-    if (mode != RGN_COPY) {
-        for (const RECT& r : b) { ys.push_back(r.top); ys.push_back(r.bottom); }
-    }
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    BandWalker wa(a);
-    BandWalker wb(mode == RGN_COPY ? RectList{} : b);
-    Builder out;
-    Spans sa, sb, combined;
-    std::vector<int> scratch;
-    for (size_t i = 0; i + 1 < ys.size(); ++i) {
-        wa.At(ys[i], sa);
-        wb.At(ys[i], sb);
-        CombineSpans(sa, sb, mode, combined, scratch);
-        out.Add(ys[i], ys[i + 1], combined);
-    }
-    return std::move(out.rects);
-}
-
-RectList OffsetRects(const RectList& a, int dx, int dy) {
-    RectList out = a;
-    for (RECT& r : out) {
-        r.left += dx;
-        r.right += dx;
-        r.top += dy;
-        r.bottom += dy;
-    }
-    return out;
-}
-
-RectList IntersectRects(const RectList& a, const RECT& c) {
-    RectList out;
-    for (const RECT& r : a) {
-        RECT i{std::max(r.left, c.left), std::max(r.top, c.top),
-               std::min(r.right, c.right), std::min(r.bottom, c.bottom)};
-        if (i.left < i.right && i.top < i.bottom) out.push_back(i);
-    }
-    return out;
-}
-
-RECT BoundsOf(const RectList& a) {
-    if (a.empty()) return RECT{0, 0, 0, 0};
-    RECT b = a.front();
-    for (const RECT& r : a) {
-        b.left = std::min(b.left, r.left);
-        b.top = std::min(b.top, r.top);
-        b.right = std::max(b.right, r.right);
-        b.bottom = std::max(b.bottom, r.bottom);
-    }
-    return b;
-}
-
-bool RectsContain(const RectList& a, int x, int y) {
-    for (const RECT& r : a) {
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
-    }
-    return false;
-}
-
-int RegionKind(const RectList& a) {
-    if (a.empty()) return NULLREGION;
-    return a.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 void EllipseSpans(int left, int top, int right, int bottom,
@@ -244,7 +67,7 @@ RectList EllipseRegion(int left, int top, int right, int bottom) {
     Normalise(top, bottom);
     std::vector<int> l, r;
     EllipseSpans(left, top, right, bottom, l, r);
-    Builder out;
+    BandBuilder out;
     Spans row(1);
     for (size_t i = 0; i < l.size(); ++i) {
         if (l[i] >= r[i]) continue;
@@ -316,16 +139,7 @@ BOOL EqualRgn(HRGN a, HRGN b) {
     Region* ra = Lookup<Region>(a);
     Region* rb = Lookup<Region>(b);
     if (!ra || !rb) return FALSE;
-    const RectList& x = ra->rects;
-    const RectList& y = rb->rects;
-    if (x.size() != y.size()) return FALSE;
-    for (size_t i = 0; i < x.size(); ++i) {
-        if (x[i].left != y[i].left || x[i].top != y[i].top ||
-            x[i].right != y[i].right || x[i].bottom != y[i].bottom) {
-            return FALSE;
-        }
-    }
-    return TRUE;
+    return ra->rects == rb->rects ? TRUE : FALSE;
 }
 
 BOOL PtInRegion(HRGN region, int x, int y) {

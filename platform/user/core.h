@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "gdi/rectset.h"
 #include "platform/host/host.h"
-#include "rectset.h"
 #include "user_internal.h"
 #include "win16.h"
 
 namespace user {
+
+// The platform's rectangle and rectangle sets (gdi/rectset.h).
+using gdi::Rect;
+using gdi::RectList;
 
 // ---- Classes ----------------------------------------------------------------
 

@@ -41,9 +41,7 @@ void ClipOf(const WindowDC& d, int& originX, int& originY, RectList& clip) {
     originY = d.client ? w->client.top : w->window.top;
     clip = VisibleRegion(*w, d.client);
     if (d.paint) {
-        RectList update = d.update;
-        OffsetAll(update, w->client.left, w->client.top);
-        IntersectWith(clip, update);
+        clip = CombineRects(clip, OffsetRects(d.update, w->client.left, w->client.top), RGN_AND);
     }
 }
 
@@ -72,23 +70,25 @@ bool FreeDC(HDC dc) {
     return true;
 }
 
+// The update region grows by `area` (client pixels).  A region of many
+// pieces is as good as its bounds for painting.
+void AddToUpdate(Window& w, const RectList& area) {
+    w.update = CombineRects(w.update, area, RGN_OR);
+    if (w.update.size() > 64) w.update = RectList{BoundsOf(w.update)};
+}
+
 void InvalidateTree(Window& w, const RectList& clientArea, bool erase) {
     if (!IsVisibleOnScreen(w)) return;
-    RectList area = clientArea;
-    IntersectWith(area, ClientBounds(w));
-    for (const RECT& r : area) Add(w.update, r);
+    RectList area = IntersectRects(clientArea, ClientBounds(w));
+    AddToUpdate(w, area);
     if (!area.empty()) w.erase = w.erase || erase;
     // The children over that area get painted again as well.
     for (HWND c : w.children) {
         Window* cw = Find(c);
         if (!cw || !(cw->style & WS_VISIBLE)) continue;
-        RectList mine = clientArea;
-        OffsetAll(mine, w.client.left - cw->client.left, w.client.top - cw->client.top);
-        RECT frameInChildClient = Offset(cw->window, -cw->client.left, -cw->client.top);
-        RectList frame = clientArea;
-        OffsetAll(frame, w.client.left - cw->client.left, w.client.top - cw->client.top);
-        IntersectWith(frame, frameInChildClient);
-        if (!frame.empty()) cw->ncDirty = true;
+        RectList mine = OffsetRects(clientArea, w.client.left - cw->client.left, w.client.top - cw->client.top);
+        Rect frameInChildClient = Rect(cw->window).translated(-cw->client.left, -cw->client.top);
+        if (!IntersectRects(mine, frameInChildClient).empty()) cw->ncDirty = true;
         InvalidateTree(*cw, mine, erase);
     }
 }
@@ -108,10 +108,10 @@ Window* FindPaintable(Window& w, HWND filter, bool inFilter) {
 RectList VisibleRegion(const Window& w, bool clientOnly) {
     RectList list;
     if (!IsVisibleOnScreen(w)) return list;
-    RECT r = Intersection(clientOnly ? w.client : w.window, ScreenRect());
-    if (Empty(r)) return list;
+    Rect r = Rect(clientOnly ? w.client : w.window).intersected(ScreenRect());
+    if (r.isEmpty()) return list;
     list.push_back(r);
-    for (Window* p = Find(w.parent); p && !p->desktop; p = Find(p->parent)) IntersectWith(list, p->client);
+    for (Window* p = Find(w.parent); p && !p->desktop; p = Find(p->parent)) list = IntersectRects(list, p->client);
     // Less the siblings above it, at every level up to the top-level windows
     // (child windows only with WS_CLIPSIBLINGS: a group box lies above the
     // controls it frames and must not cut them out).
@@ -122,7 +122,7 @@ RectList VisibleRegion(const Window& w, bool clientOnly) {
         for (HWND s : p->children) {
             if (s == c->handle) break;
             Window* sw = Find(s);
-            if (sw && (sw->style & WS_VISIBLE)) Subtract(list, sw->window);
+            if (sw && (sw->style & WS_VISIBLE)) list = CombineRects(list, {sw->window}, RGN_DIFF);
         }
     }
     // A parent draws under its children unless it asks to be clipped: its
@@ -131,7 +131,7 @@ RectList VisibleRegion(const Window& w, bool clientOnly) {
     if (clientOnly && (w.style & WS_CLIPCHILDREN))
         for (HWND c : w.children) {
             Window* cw = Find(c);
-            if (cw && (cw->style & WS_VISIBLE)) Subtract(list, cw->window);
+            if (cw && (cw->style & WS_VISIBLE)) list = CombineRects(list, {cw->window}, RGN_DIFF);
         }
     return list;
 }
@@ -153,14 +153,14 @@ void ExposeScreen(const RECT& screen, HWND except) {
         stack.pop_back();
         if (except && w->handle == except) continue;
         if (!w->desktop && !(w->style & WS_VISIBLE)) continue;
-        RECT hit = Intersection(w->window, screen);
-        if (Empty(hit)) continue;
-        RECT inClient = Intersection(hit, w->client);
-        if (!Empty(inClient)) {
-            Add(w->update, Offset(inClient, -w->client.left, -w->client.top));
+        Rect hit = Rect(w->window).intersected(screen);
+        if (hit.isEmpty()) continue;
+        Rect inClient = hit.intersected(w->client);
+        if (!inClient.isEmpty()) {
+            AddToUpdate(*w, {inClient.translated(-w->client.left, -w->client.top)});
             w->erase = true;
         }
-        if (!EqualRect(&inClient, &hit)) w->ncDirty = true;
+        if (!(inClient == hit)) w->ncDirty = true;
         for (HWND c : w->children)
             if (Window* cw = Find(c)) stack.push_back(cw);
     }
@@ -235,7 +235,7 @@ HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
     HDC dc = user::MakeDC(handle, true, true, update);
     if (!dc) return 0;
     paint->hdc = dc;
-    paint->rcPaint = user::Bounds(update);
+    paint->rcPaint = gdi::BoundsOf(update);
     paint->fErase = TRUE;
     if (erase && SendMessage(handle, WM_ERASEBKGND, dc, 0)) paint->fErase = FALSE;
     if (!erase) paint->fErase = FALSE;
@@ -265,7 +265,7 @@ void ValidateRect(HWND handle, LPCRECT rect) {
     if (!rect) {
         w->update.clear();
     } else {
-        user::Subtract(w->update, *rect);
+        w->update = gdi::CombineRects(w->update, {*rect}, RGN_DIFF);
     }
     if (w->update.empty()) w->erase = false;
 }
@@ -288,7 +288,7 @@ void ValidateRgn(HWND handle, HRGN region) {
         ValidateRect(handle, nullptr);
         return;
     }
-    for (const RECT& r : gdi::RegionRects(region)) user::Subtract(w->update, r);
+    w->update = gdi::CombineRects(w->update, gdi::RegionRects(region), RGN_DIFF);
     if (w->update.empty()) w->erase = false;
 }
 
@@ -309,7 +309,7 @@ void UpdateWindow(HWND handle) {
 BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL) {
     Window* w = Find(handle);
     if (!w) return FALSE;
-    RECT b = user::Bounds(w->update);
+    RECT b = gdi::BoundsOf(w->update);
     if (rect) *rect = b;
     return w->update.empty() ? FALSE : TRUE;
 }

@@ -254,10 +254,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     // The window rectangle in the parent's client coordinates becomes the client's.
     {
         Window* p = Find(h);
-        RECT r = user::Offset(p->window, -originX, -originY);
+        RECT r = user::Rect(p->window).translated(-originX, -originY);
         SendMessage(h, WM_NCCALCSIZE, FALSE, LPARAM(&r));
         if (!(p = Find(h))) return 0;
-        p->client = user::Offset(r, originX, originY);
+        p->client = user::Rect(r).translated(originX, originY);
     }
     if (SendMessage(h, WM_CREATE, 0, LPARAM(&cs)) == -1) return fail();
     Window* p = Find(h);

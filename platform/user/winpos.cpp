@@ -37,8 +37,8 @@ void Normalise(std::vector<HWND>& list) {
 }
 
 void OffsetTree(Window& w, int dx, int dy) {
-    w.window = Offset(w.window, dx, dy);
-    w.client = Offset(w.client, dx, dy);
+    w.window = Rect(w.window).translated(dx, dy);
+    w.client = Rect(w.client).translated(dx, dy);
     for (HWND c : w.children)
         if (Window* cw = Find(c)) OffsetTree(*cw, dx, dy);
 }
@@ -129,7 +129,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
 
     if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
         RECT r = w->window;
-        if (!(flags & SWP_NOMOVE)) r = user::Offset(r, originX + pos.x - r.left, originY + pos.y - r.top);
+        if (!(flags & SWP_NOMOVE)) r = user::Rect(r).translated(originX + pos.x - r.left, originY + pos.y - r.top);
         if (!(flags & SWP_NOSIZE)) {
             r.right = r.left + std::max(0, pos.cx);
             r.bottom = r.top + std::max(0, pos.cy);
@@ -137,10 +137,10 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
         if (!EqualRect(&r, &w->window)) {
             RECT oldClient = w->client;
             w->window = r;
-            RECT calc = user::Offset(r, -originX, -originY);
+            RECT calc = user::Rect(r).translated(-originX, -originY);
             SendMessage(handle, WM_NCCALCSIZE, FALSE, LPARAM(&calc));
             if (!(w = Find(handle))) return FALSE;
-            w->client = user::Offset(calc, originX, originY);
+            w->client = user::Rect(calc).translated(originX, originY);
             // Children sit in the client area and move with it.
             int dx = w->client.left - oldClient.left, dy = w->client.top - oldClient.top;
             if (dx || dy)
