@@ -114,7 +114,8 @@ RectList VisibleRegion(const Window& w, bool clientOnly);
 // except the subtree of `except`.
 void ExposeScreen(const RECT& screen, HWND except = 0);
 void InvalidateWindowTree(Window& w, bool frameToo);
-// Clips of live window DCs follow the windows (after every change).
+// Clips of live window DCs follow the windows (after every change), and the
+// pointer may be over another window now.
 void RefreshDCClips();
 // The next window that wants painting (parents before children).
 Window* NextToPaint(HWND filter);
@@ -144,6 +145,9 @@ void TakeHostEvent(const host::Event& event);
 bool NextInputMessage(MSG& message);
 bool HaveInput();
 POINT CursorPosition();
+// Windows changed: the next look for input gives the window now under the
+// pointer a mouse move when it is another than the last one.
+void PointerMayBeOverAnotherWindow();
 void SetCursorPosition(int x, int y, bool warp);
 DWORD MessageTimeNow();
 void ForgetCaptureOf(HWND window);

@@ -10,6 +10,11 @@
 // nothing has the focus), with Alt as system keys; lParam carries the repeat
 // count, the scan code, the extended bit, the Alt context bit, the previous
 // state and the transition.
+//
+// When windows appear, go or move, the window under the pointer may change
+// though the mouse stayed still: the next time the program looks for input,
+// that window gets a WM_SETCURSOR and a WM_MOUSEMOVE as if the mouse had
+// moved there, as on the platform.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +52,8 @@ struct Input {
     uint8_t keys[256] = {};  // 0x80 down, 0x01 toggled
     POINT cursor{0, 0};
     HWND capture = 0;
+    HWND under = 0;          // the window the last mouse message found under the pointer
+    bool recheck = false;    // windows changed since: is another one there now?
     HCURSOR shape = 0;
     int showCount = 0;
     LastDown lastDown;
@@ -105,6 +112,7 @@ bool RouteMouse(UINT message, MSG& out) {
     } else {
         s.capture = 0;
         target = WindowFromPoint(p);
+        s.under = target;
         Window* w = Find(target);
         if (!w) return false;
         hit = int(SHORT(SendMessage(target, WM_NCHITTEST, 0, PointParam(p))));
@@ -277,8 +285,16 @@ bool NextInputMessage(MSG& message) {
         default: continue;
         }
     }
+    // The mouse stayed still, but the window under it may have changed.
+    if (s.recheck) {
+        s.recheck = false;
+        if (!(s.capture && Find(s.capture)) && WindowFromPoint(s.cursor) != s.under)
+            return RouteMouse(WM_MOUSEMOVE, message);
+    }
     return false;
 }
+
+void PointerMayBeOverAnotherWindow() { State().recheck = true; }
 
 POINT CursorPosition() { return State().cursor; }
 

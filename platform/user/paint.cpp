@@ -167,6 +167,7 @@ void ExposeScreen(const RECT& screen, HWND except) {
 }
 
 void RefreshDCClips() {
+    PointerMayBeOverAnotherWindow();
     for (const WindowDC& d : DCs()) {
         int x, y;
         RectList clip;

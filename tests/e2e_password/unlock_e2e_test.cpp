@@ -11,6 +11,11 @@ using namespace dialogs;
 
 // A second of the saver, then a key that would end it.
 const char kOpenPrompt[] = "wait 1000\nkey a\nwait 100\n";
+// The same by a movement of the mouse.  Where the mouse then dismisses the
+// prompt, a key would not do: a refused key keeps the origin, so the mouse
+// message the saver gets once the prompt has gone from under the pointer
+// asks again at once, as the next movement would.
+const char kOpenPromptByMouse[] = "wait 1000\nmove 10 10\nwait 100\n";
 
 e2e::Result RunSaver(const std::string& ini, const std::string& script, const char* screen = "640x480") {
     e2e::Options o;
@@ -153,7 +158,7 @@ TEST(UnlockPrompt, AWrongPasswordShowsTheNoticeAndTheSaverGoesOn) {
     for (const auto& d : dismissals) {
         SCOPED_TRACE(d.name);
         e2e::Result r = RunSaver(ProtectedWithPassword("Geheim"),
-                                 std::string(kOpenPrompt) +
+                                 std::string(kOpenPromptByMouse) +
                                      "type falsch\nkey enter\nwait 100\ntree\nsnapshot n.png\n" + d.dismiss +
                                      "wait 100\ntree\nwait 500\n"
                                      // the next input asks again, afresh
@@ -197,7 +202,7 @@ TEST(UnlockPrompt, CancelAndEscapeCloseItWithoutTheNotice) {
     for (const char* cancel : {"click-id 2\n", "key escape\n"}) {
         SCOPED_TRACE(cancel);
         e2e::Result r = RunSaver(ProtectedWithPassword("Geheim"),
-                                 std::string(kOpenPrompt) + "type falsch\ntree\n" + cancel + "tree\n");
+                                 std::string(kOpenPromptByMouse) + "type falsch\ntree\n" + cancel + "tree\n");
         EXPECT_EQ(r.status, 3) << r.err;
         ASSERT_EQ(r.trees.size(), 2u);
         EXPECT_EQ(Dialogs(r.trees[0]).size(), 1u);

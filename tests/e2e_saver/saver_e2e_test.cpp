@@ -252,15 +252,23 @@ TEST(SaverFace, SecondHandArcAndOtherTimes) {
 
 // ---- Input --------------------------------------------------------------------
 
-TEST(SaverInput, FirstMouseMessageAndTheThreshold) {
-    // However far, the first movement only remembers; 3 pixels stay.
-    e2e::Result r = RunSaver("wait 100\nmove 630 10\nwait 100\nmove 628 11\nwait 100\ntree\n");
-    EXPECT_EQ(3, r.status) << "still running when the script ended";
-    ASSERT_EQ(1u, r.trees.size());
-    // 4 end, with status 0.
-    r = RunSaver("wait 100\nmove 630 10\nwait 100\nmove 628 12\nwait 100\ntree\n");
-    EXPECT_EQ(0, r.status);
-    EXPECT_TRUE(r.trees.empty());
+TEST(SaverInput, TheFirstMovementBeyondThreePixelsEnds) {
+    // The headless pointer rests in the middle of the screen when the saver
+    // appears over it; the mouse message of that moment remembers it, so the
+    // very first real movement counts: 3 pixels stay, 4 end with status 0.
+    const struct {
+        const char* move;
+        int status;
+    } cases[] = {{"move 323 240", 3}, {"move 318 239", 3}, {"move 320 243", 3}, {"move 324 240", 0},
+                 {"move 318 238", 0}, {"move 5 470", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.move);
+        e2e::Result r = RunSaver(std::string("wait 100\n") + c.move + "\nwait 100\ntree\n");
+        EXPECT_EQ(c.status, r.status) << r.err;
+        EXPECT_EQ(c.status == 0, r.trees.empty());
+    }
+    // Movements add up from that origin, not from the last step.
+    EXPECT_EQ(0, RunSaver("wait 100\nmove 322 240\nwait 100\nmove 322 242\nwait 100\ntree\n").status);
 }
 
 TEST(SaverInput, KeysAndButtonsEndWithStatus0) {

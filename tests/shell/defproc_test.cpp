@@ -39,7 +39,8 @@ LRESULT CALLBACK CancelPrompt(int code, WPARAM, LPARAM lParam) {
 class Refusing : public SaverSession {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(StartSaver(640, 480, test::kProtectionOn));
+        // The pointer rests at (100, 100), clear of the prompt in the middle.
+        ASSERT_TRUE(StartSaver(640, 480, test::kProtectionOn, POINT{100, 100}));
         g_prompts = &prompts;
         hook = SetWindowsHook(WH_MSGFILTER, CancelPrompt);
         host->Advance(100);
@@ -61,19 +62,25 @@ protected:
 class Running : public SaverSession {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(StartSaver());
+        ASSERT_TRUE(StartSaver(640, 480, nullptr, POINT{300, 200}));
         host->Advance(100);
     }
 };
 
-TEST_F(Running, FirstMouseMessageOnlyRemembers) {
-    // However far the pointer went before it, the first message is no input.
-    host->Move(5, 470);
-    host->Pump();
-    EXPECT_TRUE(IsWindow(saver));
+TEST(FirstMouseMessage, TheOneAtTheWindowsAppearanceOnlyRemembers) {
+    // Wherever the pointer rests, far from where it was, the platform's mouse
+    // message when the saver appears under it is no input.
+    struct Run : SaverSession {
+        void TestBody() override {}
+    } run;
+    ASSERT_TRUE(run.StartSaver(640, 480, nullptr, POINT{5, 470}));
+    EXPECT_FALSE(CursorRemembered) << "nothing before the first message";
+    run.host->Advance(100);
+    EXPECT_TRUE(IsWindow(run.saver));
     EXPECT_TRUE(CursorRemembered);
     EXPECT_EQ(5, RememberedCursorPos.x);
     EXPECT_EQ(470, RememberedCursorPos.y);
+    run.TearDown();
 }
 
 TEST(Movement, ThreePixelsStayFourEnd) {
@@ -86,10 +93,8 @@ TEST(Movement, ThreePixelsStayFourEnd) {
         struct Run : SaverSession {
             void TestBody() override {}
         } run;
-        ASSERT_TRUE(run.StartSaver());
+        ASSERT_TRUE(run.StartSaver(640, 480, nullptr, POINT{300, 200}));
         run.host->Advance(100);
-        run.host->Move(300, 200);
-        run.host->Pump();
         run.host->Move(300 + c.dx, 200 + c.dy);
         run.host->Advance(100);
         EXPECT_EQ(c.ends, run.Closed());
@@ -99,8 +104,6 @@ TEST(Movement, ThreePixelsStayFourEnd) {
 
 TEST_F(Running, CurrentPositionCountsNotTheMessages) {
     // The message says (300, 200), but the cursor is 5 pixels off by now.
-    host->Move(300, 200);
-    host->Pump();
     SetCursorPos(305, 200);
     SendMessage(saver, WM_MOUSEMOVE, 0, MAKELPARAM(300, 200));
     host->Pump();
@@ -195,7 +198,9 @@ TEST_F(Running, CannotBeDeactivatedWhileRunning) {
 }
 
 TEST_F(Running, DeactivationIsAMovementTest) {
-    // Before any mouse message it only remembers.
+    // With no origin (none yet, or dropped by a refused movement) it only
+    // remembers.
+    CursorRemembered = 0;
     SetCursorPos(100, 100);
     SendMessage(saver, WM_ACTIVATEAPP, 0, 0);
     host->Pump();
@@ -214,8 +219,6 @@ TEST_F(Running, DeactivationIsAMovementTest) {
 }
 
 TEST_F(Refusing, RefusedMovementTakesANewOrigin) {
-    host->Move(100, 100);
-    Settle(0);
     host->Move(104, 100);
     Settle();
     EXPECT_EQ(1, prompts.opened);
@@ -233,8 +236,6 @@ TEST_F(Refusing, RefusedMovementTakesANewOrigin) {
 }
 
 TEST_F(Refusing, RefusedKeyKeepsTheOrigin) {
-    host->Move(100, 100);
-    Settle(0);
     host->Move(103, 100);
     Settle(0);
     host->Key('A');
@@ -249,8 +250,6 @@ TEST_F(Refusing, RefusedKeyKeepsTheOrigin) {
 }
 
 TEST_F(Refusing, TwoRefusedButtonsMoveTheCursorFourPixels) {
-    host->Move(300, 200);
-    Settle(0);
     SendMessage(saver, WM_LBUTTONDOWN, 0, 0);
     Settle(0);
     SendMessage(saver, WM_RBUTTONDOWN, 0, 0);
@@ -258,10 +257,10 @@ TEST_F(Refusing, TwoRefusedButtonsMoveTheCursorFourPixels) {
     EXPECT_EQ(2, prompts.opened);
     POINT p;
     GetCursorPos(&p);
-    EXPECT_EQ(302, p.x);
-    EXPECT_EQ(198, p.y);
+    EXPECT_EQ(102, p.x);
+    EXPECT_EQ(98, p.y);
     // The mouse stays still; the next mouse-move message asks again.
-    SendMessage(saver, WM_MOUSEMOVE, 0, MAKELPARAM(302, 198));
+    SendMessage(saver, WM_MOUSEMOVE, 0, MAKELPARAM(102, 98));
     Settle(0);
     EXPECT_EQ(3, prompts.opened);
 }

@@ -52,10 +52,13 @@ public:
         countsBefore = gdi::LiveCounts();
     }
 
-    // Starts the saver on a screen of that size; false when the window could
-    // not be made.
-    bool StartSaver(int width = 640, int height = 480, const char* controlIni = nullptr) {
+    // Starts the saver on a screen of that size, with the pointer resting at
+    // `pointer` (the platform's mouse message when the window appears finds
+    // it there); false when the window could not be made.
+    bool StartSaver(int width = 640, int height = 480, const char* controlIni = nullptr, POINT pointer = {0, 0}) {
         StartHost(width, height, controlIni);
+        host->Move(pointer.x, pointer.y);
+        host->Pump();
         if (!CreateSaverWindow(SaverInstance, 0)) return false;
         saver = SaverWindow;
         return saver != 0;

@@ -145,6 +145,46 @@ TEST_F(InputTest, MouseMessagesGoToTheWindowUnderThePointerInClientCoordinates) 
     EXPECT_EQ(nc[0].lParam, MAKELPARAM(150, 105));
 }
 
+// The mouse stays still while windows come and go: the window that is then
+// under the pointer hears of it as if the mouse had moved there, once.
+TEST_F(InputTest, AWindowThatComesOrGoesUnderAStillPointerGivesAMouseMove) {
+    host.Move(50, 50);
+    host.Pump();
+    HWND back = CreateWindow(cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, nullptr);
+    host.Pump();
+    auto moves = Of(back, {WM_MOUSEMOVE});
+    ASSERT_EQ(moves.size(), 1u) << "appearing under the pointer";
+    EXPECT_EQ(moves[0].lParam, MAKELPARAM(50, 50));
+    EXPECT_EQ(MessagesOf(back, {WM_NCHITTEST, WM_PAINT, WM_ERASEBKGND, WM_NCPAINT}).back(), UINT(WM_MOUSEMOVE));
+
+    // One elsewhere changes nothing under the pointer; nor does a repaint.
+    test::Log().clear();
+    HWND aside = CreateWindow(cls, "", WS_POPUP | WS_VISIBLE, 300, 300, 50, 50, 0, 0, 0, nullptr);
+    InvalidateRect(back, nullptr, TRUE);
+    host.Pump();
+    EXPECT_TRUE(Of(back, {WM_MOUSEMOVE, WM_SETCURSOR}).empty());
+    EXPECT_TRUE(Of(aside, {WM_MOUSEMOVE}).empty());
+
+    // Over it, and gone again: each time the window now under the pointer.
+    HWND front = CreateWindow(cls, "", WS_POPUP | WS_VISIBLE, 40, 40, 50, 50, 0, 0, 0, nullptr);
+    host.Pump();
+    EXPECT_EQ(Of(front, {WM_SETCURSOR, WM_MOUSEMOVE}).size(), 2u);
+    DestroyWindow(front);
+    host.Pump();
+    moves = Of(back, {WM_SETCURSOR, WM_MOUSEMOVE});
+    ASSERT_EQ(moves.size(), 2u) << "uncovered under the pointer";
+    EXPECT_EQ(moves[0].message, UINT(WM_SETCURSOR));
+
+    // While a window holds the capture, nothing is made up.
+    test::Log().clear();
+    SetCapture(aside);
+    front = CreateWindow(cls, "", WS_POPUP | WS_VISIBLE, 40, 40, 50, 50, 0, 0, 0, nullptr);
+    host.Pump();
+    EXPECT_TRUE(Of(aside, {WM_MOUSEMOVE}).empty());
+    EXPECT_TRUE(Of(front, {WM_MOUSEMOVE}).empty());
+    ReleaseCapture();
+}
+
 TEST_F(InputTest, ADisabledWindowGetsNoInputAndNoFocus) {
     HWND h = CreateWindow(cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
     host.Pump();
