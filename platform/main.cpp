@@ -12,6 +12,7 @@
 #include "platform/host/host.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/faults.h"
+#include "platform/kernel/profile_file.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/core.h"
 #include "platform/user/user_internal.h"
@@ -54,7 +55,7 @@ std::string Title() {
 int main(int argc, char** argv) {
     host::Settings settings;
     std::string error;
-    if (!host::ReadSettings(settings, error)) {
+    if (!host::ReadSettings(settings, error) || !kernel::CheckWindowsDirectory(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }

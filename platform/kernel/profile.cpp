@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "faults.h"
 #include "profile_file.h"
 #include "profile_text.h"
 #include "win16.h"
@@ -66,8 +65,11 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     if (!key) return CopyNameList(kernel::profile::KeyNames(text, section), buffer, size);
     if (auto value = kernel::profile::FindValue(text, section, key))
         return CopyText(value->data(), value->size(), buffer, size);
+    // The default's trailing blanks are cut, as the platform does.
     if (!defaultValue) defaultValue = "";
-    return CopyText(defaultValue, std::strlen(defaultValue), buffer, size);
+    size_t length = std::strlen(defaultValue);
+    while (length > 0 && (defaultValue[length - 1] == ' ' || defaultValue[length - 1] == '\t')) --length;
+    return CopyText(defaultValue, length, buffer, size);
 }
 
 // The value's leading decimal digits, taken as a 16-bit unsigned number
@@ -93,31 +95,33 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR f
 // replaced by what little we know), when the names or the value cannot be
 // written so that they read back as themselves (a line break in a value
 // would plant lines of its own in a file other programs share), and when
-// the file cannot be replaced.
+// the file cannot be replaced.  A value that reading would change (quotes
+// around it, blanks at its ends) goes in quoted, so that it reads back.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     if (!section) return !key && !value ? TRUE : FALSE;
     if (!kernel::profile::IsWritableSection(section)) return FALSE;
     if (key && !kernel::profile::IsWritableKey(key)) return FALSE;
     if (key && value && !kernel::profile::IsWritableValue(value)) return FALSE;
+    std::string stored = key && value ? kernel::profile::ValueAsWritten(value) : std::string();
 
-    std::string path = kernel::ProfilePath(file);
-    std::string text;
-    kernel::ReadResult read = kernel::ReadProfileFile(path, text);
-    if (read == kernel::ReadResult::Failed) return FALSE;
-
-    std::string updated;
-    if (!key) {
-        if (read == kernel::ReadResult::Missing) return TRUE;
-        updated = kernel::profile::DeleteSection(text, section);
-    } else if (!value) {
-        if (read == kernel::ReadResult::Missing) return TRUE;
-        updated = kernel::profile::DeleteKey(text, section, key);
-    } else {
-        updated = kernel::profile::SetValue(text, section, key, value);
-    }
-    if (read == kernel::ReadResult::Ok && updated == text) return TRUE;
-    if (kernel::faults::ShouldFail(kernel::faults::Kind::ProfileWrite)) return FALSE;
-    return kernel::ReplaceProfileFile(path, updated) ? TRUE : FALSE;
+    // Asked again on the file's new text when another program changed it
+    // while we wrote ours.
+    auto edit = [&](kernel::ReadResult read, const std::string& text, std::string& updated) {
+        using kernel::EditAnswer;
+        if (read == kernel::ReadResult::Failed) return EditAnswer::Refuse;
+        if (!key) {
+            if (read == kernel::ReadResult::Missing) return EditAnswer::Keep;
+            updated = kernel::profile::DeleteSection(text, section);
+        } else if (!value) {
+            if (read == kernel::ReadResult::Missing) return EditAnswer::Keep;
+            updated = kernel::profile::DeleteKey(text, section, key);
+        } else {
+            updated = kernel::profile::SetValue(text, section, key, stored);
+        }
+        if (read == kernel::ReadResult::Ok && updated == text) return EditAnswer::Keep;
+        return EditAnswer::Write;
+    };
+    return kernel::EditProfileFile(kernel::ProfilePath(file), edit) ? TRUE : FALSE;
 }
 
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {

@@ -4,13 +4,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+
+#include "faults.h"
 
 namespace kernel {
 
@@ -93,6 +98,16 @@ std::string WindowsDirectory() {
     return dir;
 }
 
+bool CheckWindowsDirectory(std::string& error) {
+    const char* w = std::getenv("UHR_WINDIR");
+    if (!w || !*w) return true;
+    std::string dir = w;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (MakeDirectories(dir)) return true;
+    error = "UHR_WINDIR: \"" + std::string(w) + "\" is not a directory and cannot be made one";
+    return false;
+}
+
 std::string ProfilePath(const char* file) {
     std::string name = file ? file : "";
     for (char& c : name)
@@ -102,15 +117,38 @@ std::string ProfilePath(const char* file) {
     return dir + "/" + ExistingName(dir, name);
 }
 
+namespace {
+
+// One line on stderr the first time a file is too large to read, not at
+// every read of it.
+void ReportTooLarge(const std::string& path) {
+    static std::set<std::string> reported;
+    if (!reported.insert(path).second) return;
+    std::fprintf(stderr, "uhr: %s is larger than %zu MiB and is not read\n", path.c_str(),
+                 MaxProfileFileSize >> 20);
+}
+
+}  // namespace
+
 ReadResult ReadProfileFile(const std::string& path, std::string& text) {
     text.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    // Never open what is not an ordinary file: a FIFO would wait for a
+    // writer, a device may do something on open.
     struct stat st;
+    if (stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    if (!S_ISREG(st.st_mode)) return ReadResult::Failed;
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return ReadResult::Failed;
     }
+    if (size_t(st.st_size) > MaxProfileFileSize) {
+        close(fd);
+        ReportTooLarge(path);
+        return ReadResult::Failed;
+    }
+    text.reserve(size_t(st.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = read(fd, buffer, sizeof buffer);
@@ -122,51 +160,172 @@ ReadResult ReadProfileFile(const std::string& path, std::string& text) {
         }
         if (n == 0) break;
         text.append(buffer, size_t(n));
+        if (text.size() > MaxProfileFileSize) {  // it grew while we read it
+            close(fd);
+            text.clear();
+            ReportTooLarge(path);
+            return ReadResult::Failed;
+        }
     }
     close(fd);
     return ReadResult::Ok;
 }
 
-bool ReplaceProfileFile(const std::string& path, const std::string& text) {
-    // Through a symbolic link the file it names is replaced, not the link.
-    std::string target = path;
-    if (char* real = realpath(path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
+namespace {
+
+void (*ReplaceHook)(const std::string&) = nullptr;
+
+// Through symbolic links to the file they name (which may not exist yet).
+std::string FollowLinks(const std::string& path) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::string link(size_t(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+        ssize_t n = readlink(p.c_str(), link.data(), link.size());
+        if (n <= 0) return p;
+        link.resize(size_t(n));
+        if (link[0] == '/') {
+            p = link;
+        } else {
+            size_t slash = p.find_last_of('/');
+            p = (slash == std::string::npos ? std::string() : p.substr(0, slash + 1)) + link;
+        }
     }
-    size_t slash = target.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (base.empty() || !MakeDirectories(dir)) return false;
+    return p;
+}
 
-    // A read-only file stays as it is, as the read-only attribute kept it on
-    // the platform.  The rename below would replace it anyway (and root may
-    // write anything), so ask first: no write permission bit at all, or none
-    // for us, means read-only.
-    struct stat existing;
-    if (stat(target.c_str(), &existing) == 0 &&
-        ((existing.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0))
-        return false;
+// The advisory lock our processes take turns under: on the directory
+// itself, so that no lock file joins the other programs' files.  A directory
+// we cannot open goes unlocked.
+class DirectoryLock {
+public:
+    ~DirectoryLock() {
+        if (fd_ >= 0) close(fd_);  // closing drops the lock
+    }
+    bool Take(const std::string& dir) {
+        if (fd_ >= 0) return true;
+        fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return false;
+        while (flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            close(fd_);
+            fd_ = -1;
+            return false;
+        }
+        return true;
+    }
+    bool Held() const { return fd_ >= 0; }
 
-    std::string temp = dir + "/." + base + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
+private:
+    int fd_ = -1;
+};
 
-    // The new file keeps the old one's permissions; a new one gets the
-    // usual 0666 less the umask.
+// Our temporary files: ".NAME.uhr-" and six characters of mkstemp.
+std::string TempPrefix(const std::string& base) { return "." + base + ".uhr-"; }
+
+// Removes the temporary files that a process of ours left when it was
+// killed mid-write (they may hold a copy of the password's scramble).  Only
+// under the lock, when no process of ours can be writing one.
+void RemoveLeftovers(const std::string& dir, const std::string& base) {
+    std::string prefix = TempPrefix(base);
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (struct dirent* entry = readdir(d)) {
+        std::string name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            unlinkat(dirfd(d), name.c_str(), 0);
+    }
+    closedir(d);
+}
+
+// Writes the whole text into the open temporary file, from its start, with
+// the mode and owner the file it replaces has (`existing` null: a new file).
+bool FillTemporary(int fd, const std::string& text, const struct stat* existing) {
+    if (lseek(fd, 0, SEEK_SET) != 0 || ftruncate(fd, 0) != 0) return false;
+    if (!WriteAll(fd, text)) return false;
     mode_t mode;
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
+    if (existing) {
+        // The owner first: a change of owner clears set-id bits.
+        if ((existing->st_uid != geteuid() || existing->st_gid != getegid()) &&
+            fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+            if (geteuid() == 0) return false;
+            // Not root: keep at least the group, when we are in it.
+            if (fchown(fd, uid_t(-1), existing->st_gid) != 0) {
+            }
+        }
+        mode = existing->st_mode & 07777;
     } else {
         mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
     }
+    return fchmod(fd, mode) == 0 && fsync(fd) == 0;
+}
 
-    bool ok = WriteAll(fd, text) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+// How many times a change by another program is taken in before we give up
+// rather than overwrite it.
+constexpr int MostRetries = 100;
+
+}  // namespace
+
+void SetProfileReplaceHookForTest(void (*hook)(const std::string& path)) { ReplaceHook = hook; }
+
+bool EditProfileFile(const std::string& path, const ProfileEditor& edit) {
+    std::string target = FollowLinks(path);
+    size_t slash = target.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (base.empty()) return false;
+
+    DirectoryLock lock;
+    lock.Take(dir);  // may not exist yet: taken below once it is made
+    std::string text, updated;
+    ReadResult read = ReadProfileFile(target, text);
+    EditAnswer answer = edit(read, text, updated);
+    if (answer != EditAnswer::Write) return answer == EditAnswer::Keep;
+    if (updated.size() > MaxProfileFileSize) return false;  // it could not be read back
+    if (faults::ShouldFail(faults::Kind::ProfileWrite)) return false;
+    if (!MakeDirectories(dir)) return false;
+    if (!lock.Held() && lock.Take(dir)) {
+        read = ReadProfileFile(target, text);
+        answer = edit(read, text, updated);
+        if (answer != EditAnswer::Write) return answer == EditAnswer::Keep;
+    }
+    if (lock.Held()) RemoveLeftovers(dir, base);
+
+    std::string temp = dir + "/" + TempPrefix(base) + "XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = false;
+    for (int attempt = 0; attempt <= MostRetries; ++attempt) {
+        // A read-only file stays as it is, as the read-only attribute kept
+        // it on the platform.  The rename below would replace it anyway (and
+        // root may write anything), so ask first: no write permission bit at
+        // all, or none for us, means read-only.
+        struct stat existing;
+        bool exists = stat(target.c_str(), &existing) == 0;
+        if (exists && ((existing.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) break;
+        if (!FillTemporary(fd, updated, exists ? &existing : nullptr)) break;
+
+        // The last look: has anyone changed the file since we read it?
+        if (ReplaceHook) ReplaceHook(target);
+        std::string now;
+        ReadResult readNow = ReadProfileFile(target, now);
+        if (readNow == read && now == text) {
+            ok = rename(temp.c_str(), target.c_str()) == 0;
+            break;
+        }
+        read = readNow;
+        text.swap(now);
+        answer = edit(read, text, updated);
+        if (answer != EditAnswer::Write || updated.size() > MaxProfileFileSize) {
+            close(fd);
+            unlink(temp.c_str());
+            return answer == EditAnswer::Keep;
+        }
+    }
     ok = (close(fd) == 0) && ok;
-    if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         unlink(temp.c_str());
         return false;

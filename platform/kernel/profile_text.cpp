@@ -1,6 +1,8 @@
 // Reading and editing the text of a profile file.
 #include "profile_text.h"
 
+#include <cstring>
+
 #include "codepage.h"
 
 namespace kernel::profile {
@@ -30,14 +32,31 @@ class Lines {
 public:
     explicit Lines(std::string_view text) : text_(text) {}
 
-    // The line that starts at `pos` (pos < size).
+    // Where the first line starts: after a UTF-8 byte-order mark, which
+    // belongs to no line and stays where it is.
+    size_t Begin() const { return HasByteOrderMark(text_) ? 3 : 0; }
+
+    // The line that starts at `pos` (pos < size).  A line ends at an LF, or
+    // at a CR: a run of CRs with at most one LF after it is one line end, so
+    // that CR LF, CR CR LF (a common damage) and a lone CR all end a line and
+    // no CR is ever part of a name or a value.
     Line At(size_t pos) const {
         Line l;
         l.begin = pos;
-        size_t lf = text_.find('\n', pos);
-        l.next = lf == std::string_view::npos ? text_.size() : lf + 1;
-        l.end = lf == std::string_view::npos ? text_.size() : lf;
-        if (l.end > pos && lf != std::string_view::npos && text_[l.end - 1] == '\r') --l.end;
+        const char* base = text_.data();
+        const void* lfp = std::memchr(base + pos, '\n', text_.size() - pos);
+        size_t lf = lfp ? size_t(static_cast<const char*>(lfp) - base) : text_.size();
+        const void* crp = std::memchr(base + pos, '\r', lf - pos);
+        if (crp) {
+            l.end = size_t(static_cast<const char*>(crp) - base);
+            size_t p = l.end;
+            while (p < text_.size() && text_[p] == '\r') ++p;
+            if (p < text_.size() && text_[p] == '\n') ++p;
+            l.next = p;
+        } else {
+            l.end = lf;
+            l.next = lf < text_.size() ? lf + 1 : lf;
+        }
         std::string_view content = text_.substr(pos, l.end - pos);
         size_t first = 0;
         while (first < content.size() && IsBlank(content[first])) ++first;
@@ -67,7 +86,7 @@ public:
     // The header line of the first section of that name.
     std::optional<Line> FindSection(std::string_view section) const {
         section = Trim(section);
-        for (size_t pos = 0; pos < text_.size();) {
+        for (size_t pos = Begin(); pos < text_.size();) {
             Line l = At(pos);
             if (l.kind == Kind::Section && EqualsIgnoreCase(l.name, section)) return l;
             pos = l.next;
@@ -97,24 +116,31 @@ public:
         return std::nullopt;
     }
 
-    // The line end new lines get: the file's first one, or CR LF.
+    // The line end new lines get: the file's first one (CR LF for a damaged
+    // CR CR LF), or CR LF when the file has none.
     std::string_view NewLine() const {
-        size_t lf = text_.find('\n');
-        if (lf == std::string_view::npos) return "\r\n";
-        return lf > 0 && text_[lf - 1] == '\r' ? "\r\n" : "\n";
+        for (size_t pos = Begin(); pos < text_.size();) {
+            Line l = At(pos);
+            if (l.next == l.end) break;
+            if (text_[l.end] == '\n') return "\n";
+            return text_[l.next - 1] == '\n' ? "\r\n" : "\r";
+        }
+        return "\r\n";
+    }
+
+    // The last line of the file; nullopt when there is none.
+    std::optional<Line> LastLine() const {
+        std::optional<Line> last;
+        for (size_t pos = Begin(); pos < text_.size();) {
+            last = At(pos);
+            pos = last->next;
+        }
+        return last;
     }
 
 private:
     std::string_view text_;
 };
-
-// Where the last line of a non-empty text starts.
-size_t LastLineStart(std::string_view text) {
-    size_t searchEnd = text.back() == '\n' ? text.size() - 1 : text.size();
-    if (searchEnd == 0) return 0;
-    size_t lf = text.rfind('\n', searchEnd - 1);
-    return lf == std::string_view::npos ? 0 : lf + 1;
-}
 
 std::string Splice(std::string_view text, size_t begin, size_t end, std::string_view insert) {
     std::string out;
@@ -134,13 +160,17 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
     if (!header) return std::nullopt;
     auto line = lines.FindKey(*header, key);
     if (!line) return std::nullopt;
-    return std::string(text.substr(line->valueBegin, line->valueEnd - line->valueBegin));
+    std::string_view value = text.substr(line->valueBegin, line->valueEnd - line->valueBegin);
+    // A value wholly in a pair of quotes is the text inside them.
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
 }
 
 std::vector<std::string> SectionNames(std::string_view text) {
     Lines lines(text);
     std::vector<std::string> names;
-    for (size_t pos = 0; pos < text.size();) {
+    for (size_t pos = lines.Begin(); pos < text.size();) {
         Line l = lines.At(pos);
         if (l.kind == Kind::Section) names.emplace_back(l.name);
         pos = l.next;
@@ -191,10 +221,10 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
     }
 
     std::string out(text);
-    if (!out.empty()) {
-        if (out.back() != '\n') out += nl;
+    if (auto last = lines.LastLine()) {
+        if (last->next == last->end) out += nl;
         // A blank line between the sections, unless the file ends in one.
-        if (!lines.IsBlankLine(lines.At(LastLineStart(text)))) out += nl;
+        if (!lines.IsBlankLine(*last)) out += nl;
     }
     out += "[";
     out += section;
@@ -236,5 +266,14 @@ bool IsWritableKey(std::string_view key) {
 }
 
 bool IsWritableValue(std::string_view value) { return !HasLineBreak(value); }
+
+std::string ValueAsWritten(std::string_view value) {
+    bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+    bool blankAtAnEnd = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+    if (!quoted && !blankAtAnEnd) return std::string(value);
+    return "\"" + std::string(value) + "\"";
+}
+
+bool HasByteOrderMark(std::string_view text) { return text.substr(0, 3) == "\xEF\xBB\xBF"; }
 
 }  // namespace kernel::profile

@@ -24,7 +24,7 @@ TEST(HostSettings, BadValuesEndWithStatus2AndOneLineNamingTheVariable) {
         {"UHR_SCREEN", "0x0"},     {"UHR_SCREEN", "abc"},      {"UHR_SCREEN", "16385x100"},
         {"UHR_SCREEN", "640x"},    {"UHR_SCREEN", "-1x480"},   {"UHR_CLOCK", "25:00:00"},
         {"UHR_CLOCK", "12:60:00"}, {"UHR_CLOCK", "1:2:3"},     {"UHR_HOST", "x11"},
-        {"UHR_SCRIPT", "/nonexistent/script"},
+        {"UHR_SCRIPT", "/nonexistent/script"}, {"UHR_WINDIR", "/dev/null"},  {"UHR_WINDIR", "/dev/null/windows"},
     };
     for (const Case& c : cases) {
         e2e::Options o;

@@ -1,6 +1,9 @@
 // Reading profile files: lookup rules, cutting, numbers, odd files.
 #include <win16.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -30,7 +33,27 @@ const LookupCase LookupCases[] = {
     {"blanks around names and value", "[ A ]\r\n \t k \t= \t v w \t\r\n", "A", "k", "v w"},
     {"LF lines", "[A]\nk=v\n", "A", "k", "v"},
     {"no final line end", "[A]\r\nk=v", "A", "k", "v"},
-    {"CR of the last line without LF stays", "[A]\nk=v\r", "A", "k", "v\r"},
+    // A CR is a line end, never part of a name or a value.
+    {"CR CR LF line ends", "[A]\r\r\nk=v\r\r\nj=w\r\r\n", "A", "k", "v"},
+    {"CR CR LF, the next key", "[A]\r\r\nk=v\r\r\nj=w\r\r\n", "A", "j", "w"},
+    {"lone CR at the end of the file", "[A]\nk=v\r", "A", "k", "v"},
+    {"CR-only file", "[A]\rk=v\rj=w\r", "A", "j", "w"},
+    {"CR-only header without a final line end", "[A]\rk=v", "A", "k", "v"},
+    {"CR inside a line ends it", "[A]\r\nk=a\rb\r\n", "A", "k", "a"},
+    {"blanks before a CR", "[A]\r\nk=v \t\r\r\n", "A", "k", "v"},
+    // One pair of quotes around the whole value is taken off.
+    {"double quotes", "[A]\r\nk=\"a b\"\r\n", "A", "k", "a b"},
+    {"single quotes keep inner blanks", "[A]\r\nk= ' x ' \r\n", "A", "k", " x "},
+    {"empty quotes", "[A]\r\nk=\"\"\r\n", "A", "k", ""},
+    {"one pair of two taken off", "[A]\r\nk=\"\"v\"\"\r\n", "A", "k", "\"v\""},
+    {"quotes inside stay", "[A]\r\nk=\"a\"b\"\r\n", "A", "k", "a\"b"},
+    {"quotes that do not match", "[A]\r\nk=\"a'\r\n", "A", "k", "\"a'"},
+    {"a lone quote", "[A]\r\nk=\"\r\n", "A", "k", "\""},
+    {"a quote at one end only", "[A]\r\nk=\"abc\r\n", "A", "k", "\"abc"},
+    // A UTF-8 byte-order mark hides nothing.
+    {"byte-order mark before the first section", "\xEF\xBB\xBF[A]\r\nk=v\r\n", "A", "k", "v"},
+    {"byte-order mark before a password", "\xEF\xBB\xBF[ScreenSaver]\r\nPassword=X\r\n", "screensaver", "password", "X"},
+    {"the mark elsewhere is junk", "x\r\n\xEF\xBB\xBF[A]\r\nk=v\r\n", "A", "k", nullptr},
     {"empty value", "[A]\r\nk=\r\n", "A", "k", ""},
     {"key of another section", "[A]\r\n[B]\r\nk=v\r\n", "A", "k", nullptr},
     {"key before any section", "k=v\r\n[A]\r\n", "A", "k", nullptr},
@@ -72,6 +95,15 @@ TEST_F(ProfileRead, StringIsCutToSizeLessOne) {
     EXPECT_EQ(GetPrivateProfileString("A", "x", nullptr, buffer, 8, "test.ini"), 0);
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(GetPrivateProfileString("A", "k", "", buffer, 0, "test.ini"), 0);
+    // The default's trailing blanks are cut before it is copied; leading ones stay.
+    EXPECT_EQ(GetPrivateProfileString("A", "x", " dflt \t ", buffer, 8, "test.ini"), 5);
+    EXPECT_STREQ(buffer, " dflt");
+    // A quoted value counts and is cut without its quotes.
+    WriteRaw("test.ini", "[A]\r\nk=\"abcdef\"\r\n");
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "", buffer, 4, "test.ini"), 3);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "", buffer, 8, "test.ini"), 6);
+    EXPECT_STREQ(buffer, "abcdef");
 }
 
 TEST_F(ProfileRead, Integers) {
@@ -79,6 +111,7 @@ TEST_F(ProfileRead, Integers) {
         {"0", 0},       {"1", 1},   {"5", 5},        {"  42  ", 42}, {"007", 7},
         {"12 Uhr", 12}, {"3x", 3},  {"abc", 0},      {"-1", 0},      {"+1", 0},
         {"0x10", 0},    {"", 0},    {"65535", 65535}, {"65536", 0},  {"70000", 4464},
+        {"\"42\"", 42}, {"'7 Uhr'", 7},   {"1\r", 1},     {"\"1", 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -143,6 +176,12 @@ TEST_F(ProfileRead, NullNamesListSectionsAndKeys) {
     n = GetPrivateProfileString(nullptr, nullptr, "", buffer, 6, "test.ini");
     EXPECT_EQ(n, 4);
     EXPECT_EQ(std::string(buffer, 6), std::string("One\0\0\0", 6));
+    // Behind a byte-order mark and with CR-only lines, the same lists.
+    WriteRaw("test.ini", "\xEF\xBB\xBF[One]\ra=1\rb=2\r[Two]\rc=3\r");
+    n = GetPrivateProfileString(nullptr, nullptr, "", buffer, sizeof buffer, "test.ini");
+    EXPECT_EQ(std::string(buffer, size_t(n) + 1), std::string("One\0Two\0\0", 9));
+    n = GetPrivateProfileString("one", nullptr, "", buffer, sizeof buffer, "test.ini");
+    EXPECT_EQ(std::string(buffer, size_t(n) + 1), std::string("a\0b\0\0", 5));
 }
 
 TEST_F(ProfileRead, MissingFileGivesDefaults) {
@@ -152,6 +191,50 @@ TEST_F(ProfileRead, MissingFileGivesDefaults) {
     // A directory where the file should be reads as missing too.
     std::filesystem::create_directory(Path("dir.ini"));
     EXPECT_EQ(GetPrivateProfileInt("A", "k", 3, "dir.ini"), 3u);
+}
+
+// Only ordinary files are read.  A FIFO (which would wait for a writer), a
+// device (which may never end), a directory and a file over the size limit
+// all read as a file that cannot be read: defaults, and writes refused,
+// leaving the thing as it was.
+TEST_F(ProfileRead, OnlyOrdinaryFilesOfAtMostTheLimitAreRead) {
+    ASSERT_EQ(mkfifo(Path("fifo.ini").c_str(), 0666), 0);
+    std::filesystem::create_symlink("/dev/zero", Path("device.ini"));
+    std::filesystem::create_directory(Path("dir.ini"));
+    {
+        std::ofstream big(Path("big.ini"), std::ios::binary);
+        big << "[A]\r\nk=v\r\n";
+    }
+    std::filesystem::resize_file(Path("big.ini"), (16u << 20) + 1);  // sparse: cheap
+    for (const char* name : {"fifo.ini", "device.ini", "dir.ini", "big.ini"}) {
+        SCOPED_TRACE(name);
+        char buffer[16];
+        EXPECT_EQ(GetPrivateProfileString("A", "k", "dflt", buffer, sizeof buffer, name), 4);
+        EXPECT_STREQ(buffer, "dflt");
+        EXPECT_EQ(GetPrivateProfileInt("A", "k", 3, name), 3u);
+        EXPECT_FALSE(WritePrivateProfileString("A", "k", "1", name));
+        EXPECT_FALSE(WritePrivateProfileString("A", nullptr, nullptr, name));
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo.ini")));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("device.ini")));
+    EXPECT_EQ(std::filesystem::file_size(Path("big.ini")), (16u << 20) + 1);
+    EXPECT_EQ(FileCount(), 4) << "a temporary file was left behind";
+
+    // A file at the limit is read.
+    std::filesystem::resize_file(Path("big.ini"), 16u << 20);
+    char buffer[16];
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "", buffer, sizeof buffer, "big.ini"), 1);
+}
+
+// The oversized file is reported once on stderr, however often it is read.
+TEST_F(ProfileRead, AnOversizedFileIsReportedOnce) {
+    { std::ofstream big(Path("huge.ini"), std::ios::binary); }
+    std::filesystem::resize_file(Path("huge.ini"), 17u << 20);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) GetPrivateProfileInt("A", "k", 0, "huge.ini");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("huge.ini"), std::string::npos) << err;
 }
 
 TEST_F(ProfileRead, WinIniForms) {

@@ -4,9 +4,13 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <string>
 
+#include "kernel/profile_file.h"
 #include "tempdir.h"
 
 namespace {
@@ -44,6 +48,24 @@ const WriteCase WriteCases[] = {
     {"deleting a missing key changes nothing", "[S]\r\na=1\r\n", "S", "k", nullptr, "[S]\r\na=1\r\n"},
     {"section deleted", "; top\r\n[S]\r\na=1\r\n\r\n[T]\r\nb=2\r\n", "s", nullptr, nullptr,
      "; top\r\n[T]\r\nb=2\r\n"},
+    // Damaged and unusual line ends stay; new lines get a sound one.
+    {"value replaced before CR CR LF", "[S]\r\r\nk=0\r\r\n", "S", "k", "1", "[S]\r\r\nk=1\r\r\n"},
+    {"key added after CR CR LF gets CR LF", "[S]\r\r\na=1\r\r\n", "S", "k", "v", "[S]\r\r\na=1\r\r\nk=v\r\n"},
+    {"CR-only file stays CR-only", "[S]\ra=1\r", "S", "k", "v", "[S]\ra=1\rk=v\r"},
+    {"section appended to a CR-only file", "[T]\rb=2\r", "S", "k", "v", "[T]\rb=2\r\r[S]\rk=v\r"},
+    {"value before a lone CR at the end", "[S]\nk=0\r", "S", "k", "1", "[S]\nk=1\r"},
+    {"key added after a lone CR at the end", "[S]\na=1\r", "S", "k", "v", "[S]\na=1\rk=v\n"},
+    {"CR-damaged key deleted with its line end", "[S]\r\r\nk=1\r\r\nb=2\r\r\n", "S", "k", nullptr,
+     "[S]\r\r\nb=2\r\r\n"},
+    // A byte-order mark stays where it is, and its section is found.
+    {"value replaced behind a byte-order mark", "\xEF\xBB\xBF[S]\r\nk=0\r\n", "S", "k", "1",
+     "\xEF\xBB\xBF[S]\r\nk=1\r\n"},
+    {"key added behind a byte-order mark", "\xEF\xBB\xBF[S]\r\n", "S", "k", "1", "\xEF\xBB\xBF[S]\r\nk=1\r\n"},
+    {"a file of only the mark", "\xEF\xBB\xBF", "S", "k", "1", "\xEF\xBB\xBF[S]\r\nk=1\r\n"},
+    {"first section deleted, the mark kept", "\xEF\xBB\xBF[S]\r\nk=0\r\n[T]\r\n", "S", nullptr, nullptr,
+     "\xEF\xBB\xBF[T]\r\n"},
+    // A quoted old value is replaced whole.
+    {"quoted old value", "[S]\r\nk=\"old\"\r\n", "S", "k", "1", "[S]\r\nk=1\r\n"},
 };
 
 TEST_F(ProfileWrite, ChangesOneLine) {
@@ -97,6 +119,32 @@ TEST_F(ProfileWrite, CreatesTheDirectory) {
     setenv("UHR_WINDIR", nested.c_str(), 1);
     EXPECT_TRUE(WritePrivateProfileString("S", "k", "1", "control.ini"));
     EXPECT_TRUE(std::filesystem::exists(nested + "/control.ini"));
+}
+
+// Every value is written so that it reads back exactly: one that reading
+// would change (quotes at both ends, blanks at an end) gets a pair of quotes
+// of its own; everything else goes in as it is.
+TEST_F(ProfileWrite, ValuesReadBackExactly) {
+    struct { const char* value; const char* line; } cases[] = {
+        {"'AB'", "k=\"'AB'\""},   {"\"x\"", "k=\"\"x\"\""}, {" lead", "k=\" lead\""},  {"trail\t", "k=\"trail\t\""},
+        {" ", "k=\" \""},        {"\"\"", "k=\"\"\"\""},    {"\"", "k=\""},           {"'a\"", "k='a\""},
+        {"a b", "k=a b"},         {"\"a", "k=\"a"},       {"", "k="},               {"1", "k=1"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::filesystem::remove(Path("w.ini"));
+        ASSERT_TRUE(WritePrivateProfileString("S", "k", c.value, "w.ini"));
+        EXPECT_EQ(ReadRaw("w.ini"), std::string("[S]\r\n") + c.line + "\r\n");
+        char buffer[32];
+        EXPECT_EQ(GetPrivateProfileString("S", "k", "(default)", buffer, sizeof buffer, "w.ini"),
+                  int(std::strlen(c.value)));
+        EXPECT_STREQ(buffer, c.value);
+        // Written over an existing value, the same.
+        ASSERT_TRUE(WritePrivateProfileString("S", "k", "other", "w.ini"));
+        ASSERT_TRUE(WritePrivateProfileString("S", "k", c.value, "w.ini"));
+        GetPrivateProfileString("S", "k", "(default)", buffer, sizeof buffer, "w.ini");
+        EXPECT_STREQ(buffer, c.value);
+    }
 }
 
 TEST_F(ProfileWrite, ValueWrittenByHandReadsBack) {
@@ -157,15 +205,117 @@ TEST_F(FailingWrite, FullDiskLeavesOldFile) {
     EXPECT_EQ(FileCount(), 1) << "the temporary file was left behind";
 }
 
-TEST_F(ProfileWrite, KeepsPermissionsAndWritesThroughLinks) {
+TEST_F(ProfileWrite, KeepsPermissionsOwnerAndWritesThroughLinks) {
     WriteRaw("real.ini", "[S]\r\nk=0\r\n");
     std::filesystem::permissions(Path("real.ini"), std::filesystem::perms(0640));
     std::filesystem::create_symlink(Path("real.ini"), Path("link.ini"));
+    // A relative link, through a second link, to a file not there yet.
+    std::filesystem::create_directory(Path("sub"));
+    std::filesystem::create_symlink("sub/later.ini", Path("dangling.ini"));
+    std::filesystem::create_symlink("dangling.ini", Path("twice.ini"));
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(Path("real.ini").c_str(), 1234, 5678), 0);
+    }
+
     EXPECT_TRUE(WritePrivateProfileString("S", "k", "1", "link.ini"));
     EXPECT_TRUE(std::filesystem::is_symlink(Path("link.ini")));
     EXPECT_EQ(ReadRaw("real.ini"), "[S]\r\nk=1\r\n");
     EXPECT_EQ(std::filesystem::status(Path("real.ini")).permissions() & std::filesystem::perms::all,
               std::filesystem::perms(0640));
+    struct stat st;
+    ASSERT_EQ(stat(Path("real.ini").c_str(), &st), 0);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 1234u);
+        EXPECT_EQ(st.st_gid, 5678u);
+    }
+
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "2", "twice.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("twice.ini")));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("dangling.ini")));
+    EXPECT_EQ(ReadRaw("sub/later.ini"), "[S]\r\nk=2\r\n");
+}
+
+// A write killed half way leaves its temporary file (with a copy of the
+// password's scramble, perhaps); the next write removes it, and only ours.
+TEST_F(ProfileWrite, RemovesOurOwnLeftovers) {
+    WriteRaw("control.ini", "[S]\r\nk=0\r\n");
+    WriteRaw(".control.ini.uhr-a1B2c3", "[ScreenSaver]\r\nPassword=XYZ\r\n");
+    WriteRaw(".control.ini.other", "someone else's");
+    WriteRaw(".other.ini.uhr-a1B2c3", "a file of another name");
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "1", "control.ini"));
+    EXPECT_FALSE(std::filesystem::exists(Path(".control.ini.uhr-a1B2c3")));
+    EXPECT_EQ(ReadRaw(".control.ini.other"), "someone else's");
+    EXPECT_TRUE(std::filesystem::exists(Path(".other.ini.uhr-a1B2c3")));
+    EXPECT_EQ(FileCount(), 3);
+}
+
+// Another program changes the file while we write ours (at the last look
+// before the rename): its change is kept and ours is made on top of it.
+std::string OtherPath;
+int OtherChanges;  // how many more times the other program changes the file
+void (*OtherChange)(const std::string& path);
+
+void OtherProgram(const std::string& path) {
+    if (OtherChanges <= 0) return;
+    --OtherChanges;
+    OtherChange(path);
+}
+
+void Append(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << "[Other]\r\nx=" << OtherChanges << "\r\n";
+}
+
+void Replace(const std::string& path) {
+    std::ofstream out(path + ".new", std::ios::binary);
+    out << "[Theirs]\r\ny=1\r\n[S]\r\nk=9\r\n";
+    out.close();
+    std::filesystem::rename(path + ".new", path);
+}
+
+void MakeFifo(const std::string& path) {
+    std::filesystem::remove(path);
+    mkfifo(path.c_str(), 0666);
+}
+
+void Remove(const std::string& path) { std::filesystem::remove(path); }
+
+TEST_F(ProfileWrite, AnotherWritersChangeIsKept) {
+    struct {
+        const char* name;
+        void (*change)(const std::string&);
+        int times;
+        BOOL ok;
+        const char* after;  // nullptr: not a plain file
+    } cases[] = {
+        {"appended to", Append, 1, TRUE, "[S]\r\nk=1\r\n[Other]\r\nx=0\r\n"},
+        {"appended to three times", Append, 3, TRUE,
+         "[S]\r\nk=1\r\n[Other]\r\nx=2\r\n[Other]\r\nx=1\r\n[Other]\r\nx=0\r\n"},
+        {"replaced by rename", Replace, 1, TRUE, "[Theirs]\r\ny=1\r\n[S]\r\nk=1\r\n"},
+        {"removed", Remove, 1, TRUE, "[S]\r\nk=1\r\n"},
+        {"made a FIFO: refused", MakeFifo, 1, FALSE, nullptr},
+        {"changed at every look: refused, theirs kept", Append, 1000, FALSE, ""},
+    };
+    kernel::SetProfileReplaceHookForTest(OtherProgram);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Path("control.ini"));
+        WriteRaw("control.ini", "[S]\r\nk=0\r\n");
+        OtherChange = c.change;
+        OtherChanges = c.times;
+        EXPECT_EQ(WritePrivateProfileString("S", "k", "1", "control.ini"), c.ok);
+        if (c.after && *c.after) {
+            EXPECT_EQ(ReadRaw("control.ini"), c.after);
+        } else if (c.after) {
+            std::string file = ReadRaw("control.ini");
+            EXPECT_EQ(file.rfind("[S]\r\nk=0\r\n[Other]", 0), 0u) << "ours was written over theirs";
+            EXPECT_NE(file.find("x=999"), std::string::npos);
+        }
+        EXPECT_EQ(FileCount(), 1) << "a temporary file was left behind";
+    }
+    kernel::SetProfileReplaceHookForTest(nullptr);
+    std::filesystem::remove(Path("control.ini"));
 }
 
 struct DirCase {
