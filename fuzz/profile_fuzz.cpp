@@ -7,7 +7,8 @@
 // value replaced in its line, one to three lines added, one key line or one
 // section removed) and keeps every other byte.  A written value reads back
 // as written, a cut read is a prefix of the whole, and no buffer is ever
-// written past its size.
+// written past its size.  Every form of line end (CR LF, LF, a lone CR, CR
+// CR LF) and a byte-order mark are the file's own and stay.
 //
 // Input: the file's bytes, then optionally the marker "#OPS" and the bytes
 // that choose the operations.  Without the marker the file's own bytes
@@ -59,6 +60,10 @@ int EntriesInDir() {
 [[noreturn]] void Fail(const char* what, std::string_view before, std::string_view after) {
     std::fprintf(stderr, "profile fuzz: %s\n  before (%zu bytes), after (%zu bytes)\n", what, before.size(),
                  after.size());
+    if (const char* dump = std::getenv("PROFILE_FUZZ_DUMP")) {
+        std::ofstream(std::string(dump) + ".before", std::ios::binary) << before;
+        std::ofstream(std::string(dump) + ".after", std::ios::binary) << after;
+    }
     std::abort();
 }
 
@@ -66,16 +71,33 @@ void Check(bool ok, const char* what, std::string_view before = {}, std::string_
     if (!ok) Fail(what, before, after);
 }
 
+// The file's lines, each with its line end: LF, or a run of CRs with at most
+// one LF after it.  A UTF-8 byte-order mark at the start is an element of
+// its own, since it belongs to no line.
 std::vector<std::string> Lines(std::string_view text) {
     std::vector<std::string> lines;
     size_t pos = 0;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        lines.emplace_back(text.substr(0, 3));
+        pos = 3;
+    }
     while (pos < text.size()) {
-        size_t lf = text.find('\n', pos);
-        size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
+        size_t next = pos;
+        while (next < text.size() && text[next] != '\n' && text[next] != '\r') ++next;
+        if (next < text.size() && text[next] == '\r') {
+            while (next < text.size() && text[next] == '\r') ++next;
+            if (next < text.size() && text[next] == '\n') ++next;
+        } else if (next < text.size()) {
+            ++next;
+        }
         lines.emplace_back(text.substr(pos, next - pos));
         pos = next;
     }
     return lines;
+}
+
+bool EndsInLineEnd(std::string_view text) {
+    return !text.empty() && (text.back() == '\n' || text.back() == '\r');
 }
 
 // Whether `longer` is `shorter` with between min and max whole lines put in
@@ -83,9 +105,8 @@ std::vector<std::string> Lines(std::string_view text) {
 // since a line cannot be added after a line that has none.
 bool IsInsertion(std::string_view shorter, std::string_view longer, size_t min, size_t max) {
     std::vector<std::string> variants{std::string(shorter)};
-    if (!shorter.empty() && shorter.back() != '\n') {
-        variants.push_back(std::string(shorter) + "\n");
-        variants.push_back(std::string(shorter) + "\r\n");
+    if (!shorter.empty() && !EndsInLineEnd(shorter)) {
+        for (const char* end : {"\n", "\r\n", "\r"}) variants.push_back(std::string(shorter) + end);
     }
     std::vector<std::string> b = Lines(longer);
     for (const std::string& v : variants) {
@@ -96,6 +117,28 @@ bool IsInsertion(std::string_view shorter, std::string_view longer, size_t min, 
         size_t suffix = 0;
         while (suffix < a.size() - prefix && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix]) ++suffix;
         if (prefix + suffix == a.size()) return true;
+    }
+    return false;
+}
+
+// Whether `after` is `before` with between min and max of its whole lines
+// (as `before` is read) taken out at one place.  Compared as bytes: taking
+// out a line between a lone CR and a blank line may join their line ends,
+// which changes no byte that stays.
+bool IsRemoval(std::string_view before, std::string_view after, size_t min, size_t max) {
+    if (after.size() >= before.size()) return false;
+    size_t removed = before.size() - after.size();
+    size_t prefix = 0;
+    while (prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
+    size_t suffix = 0;
+    while (suffix < after.size() && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) ++suffix;
+    std::vector<size_t> starts{0};
+    for (const std::string& line : Lines(before)) starts.push_back(starts.back() + line.size());
+    for (size_t i = 0; i < starts.size(); ++i) {
+        size_t begin = starts[i];
+        if (begin > prefix || begin + suffix < after.size()) continue;
+        for (size_t j = i + 1; j < starts.size() && j - i <= max; ++j)
+            if (starts[j] - begin == removed && j - i >= min) return true;
     }
     return false;
 }
@@ -234,7 +277,7 @@ private:
         else
             Check(IsInsertion(before, file_, 1, 3), "a new key changed more than its lines", before, file_);
         Read back = ReadString(section.c_str(), key.c_str(), "\x01", BigBuffer());
-        Check(back.text == TrimBlanks(value), "a written value does not read back", before, file_);
+        Check(back.text == value, "a written value does not read back", before, file_);
     }
 
     void WriteNumber() {
@@ -257,7 +300,7 @@ private:
             return;
         }
         // Only the first of two equal keys goes, so the key may still be there.
-        Check(IsInsertion(file_, before, 1, 1), "a deletion removed more than its line", before, file_);
+        Check(IsRemoval(before, file_, 1, 1), "a deletion removed more than its line", before, file_);
     }
 
     void DeleteSection() {
@@ -269,8 +312,7 @@ private:
             Check(file_ == before, "a failed deletion changed the file", before, file_);
             return;
         }
-        Check(IsInsertion(file_, before, 1, before.size()), "a section deletion removed foreign lines", before,
-              file_);
+        Check(IsRemoval(before, file_, 1, before.size()), "a section deletion removed foreign lines", before, file_);
     }
 
     // A list cut to a small buffer: the start of the whole list, ending in

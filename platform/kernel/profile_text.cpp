@@ -217,14 +217,18 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
         if (last.next == last.end) insert += nl;  // the last line of a file without a final line end
         insert += entry;
         insert += nl;
+        // A CR right before a blank line would make one line end of both.
+        if (insert.back() == '\r' && last.next < text.size() && (text[last.next] == '\n' || text[last.next] == '\r'))
+            insert += '\n';
         return Splice(text, last.next, last.next, insert);
     }
 
     std::string out(text);
     if (auto last = lines.LastLine()) {
         if (last->next == last->end) out += nl;
-        // A blank line between the sections, unless the file ends in one.
-        if (!lines.IsBlankLine(*last)) out += nl;
+        // A blank line between the sections, unless the file ends in one,
+        // or in a CR, which would take the blank line into its line end.
+        if (!lines.IsBlankLine(*last) && out.back() != '\r') out += nl;
     }
     out += "[";
     out += section;
