@@ -1,5 +1,6 @@
 // Process start-up: the host settings, the driver, the command line, and
-// SaverEntry, whose result is the exit status.
+// SaverEntry, whose result is the exit status, unless the driver ends the run
+// first (host::RunEnd: the end of a script, status 3).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -86,7 +87,16 @@ int main(int argc, char** argv) {
     std::string commandLine = CommandLine(argc, argv);
     // Counted from here, so that N means the same in every run of a script.
     if (faults) kernel::faults::ArmFromSetting(faults);
-    int result = SaverEntry(instance, previous, commandLine.data(), SW_SHOWNORMAL);
+    int result;
+    try {
+        result = SaverEntry(instance, previous, commandLine.data(), SW_SHOWNORMAL);
+    } catch (const host::RunEnd& end) {
+        // The driver ended the run (the script is over): the process ends
+        // here, as it stands, with nothing more of the program run.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(end.status);
+    }
     // What the program left behind when it ended, before the end of the
     // session sweeps it away.
     if (faults) std::printf("%s\n%s\n", user::StatsLine().c_str(), kernel::faults::ProbeLine(true).c_str());

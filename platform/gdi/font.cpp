@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "kernel/codepage.h"
+
 namespace gdi {
 
 namespace {
@@ -25,17 +27,6 @@ std::string& FontDirectory() {
 }
 
 const char* const kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-// Code page 1252 to Unicode, for faces with a Unicode character map.
-uint32_t Cp1252ToUnicode(unsigned char c) {
-    static const uint16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    if (c >= 0x80 && c < 0xA0) return high[c - 0x80];
-    return c;
-}
 
 FT_Library Library() {
     static FT_Library library = [] {
@@ -120,7 +111,7 @@ std::unique_ptr<FontFace> LoadOutline(const char* path, int cellHeight, int weig
     out->pitchAndFamily = VARIABLE_PITCH | FF_SWISS;
     int widest = 0;
     for (int c = 0; c < 256; ++c) {
-        FT_UInt gi = FT_Get_Char_Index(face, Cp1252ToUnicode(static_cast<unsigned char>(c)));
+        FT_UInt gi = FT_Get_Char_Index(face, kernel::Utf16FromCp1252(static_cast<unsigned char>(c)));
         LoadGlyph(face, gi, out->ascent, out->glyphs[c]);
         widest = std::max(widest, out->glyphs[c].advance);
     }

@@ -4,6 +4,7 @@
 namespace host {
 namespace {
 Driver* g_current = nullptr;
+Harness* g_harness = nullptr;
 }
 
 const std::vector<const DriverBootstrap*>& Drivers() {
@@ -42,5 +43,8 @@ std::unique_ptr<Driver> CreateDriver(const std::string& name) {
 
 Driver* Current() { return g_current; }
 void SetCurrent(Driver* driver) { g_current = driver; }
+
+Harness* CurrentHarness() { return g_harness; }
+void SetHarness(Harness* harness) { g_harness = harness; }
 
 }  // namespace host

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -80,8 +81,6 @@ enum class EventKind {
     AppActivated,  // the desktop gave our window the focus
     AppDeactivated,
     CloseRequest,  // the window manager asks us to close
-    Command,       // a script command for the platform: command, argument, line
-    ScriptEnd,     // the script is over (or reached `end`) while the program runs
 };
 
 enum class Button { Left, Right, Middle };
@@ -91,12 +90,9 @@ struct Event {
     int vk = 0;             // virtual key
     int scan = 0;           // the PC scan code of the key
     bool extended = false;  // an extended key (arrows, Home, End, Delete...)
-    uint8_t ch = 0;         // the character the key types (cp1252), 0: from the key
+    char32_t ch = 0;        // the character the key types (Unicode), 0: from the key
     int x = 0, y = 0;       // screen pixels
     Button button = Button::Left;
-    std::string command;    // "tree", "stats", "click-id"
-    int argument = 0;       // the id of click-id
-    int line = 0;           // the script line
 };
 
 // A rectangle of the framebuffer: left and top inside, right and bottom outside.
@@ -125,12 +121,11 @@ public:
     virtual void Present(const std::vector<Rect>& changed) = 0;
 
     // Waits for the next event until the tick count reaches `deadline` (none:
-    // no limit).  False when the deadline came first.
+    // no limit).  False when the deadline came first.  A driver that decides
+    // the run is over (the headless script ended) throws RunEnd.
     virtual bool WaitEvent(std::optional<uint32_t> deadline, Event& event) = 0;
     // The next event if one is there already; never waits.
     virtual bool PollEvent(Event& event) = 0;
-    // Puts events before everything else the driver would deliver.
-    virtual void PushFront(const std::vector<Event>& events) = 0;
 
     // The real pointer: moved (the sdl host warps it), shown or hidden.
     virtual void WarpPointer(int x, int y) = 0;
@@ -138,6 +133,30 @@ public:
     // Where the pointer is when the program starts.
     virtual void InitialPointer(int& x, int& y) { x = Width() / 2; y = Height() / 2; }
 };
+
+// The run ends with this exit status, whatever the program is doing: thrown
+// by a driver, caught by the process start-up, which ends the process.
+struct RunEnd {
+    int status;
+};
+
+// --- The harness: what a driver's test commands ask of the platform ---
+
+// The platform above implements it and registers it while a session runs;
+// the headless driver's `tree`, `stats` and `click-id` go through it.
+class Harness {
+public:
+    virtual ~Harness() = default;
+    // The window tree, one JSON object a line (without the line ends).
+    virtual std::vector<std::string> Tree() = 0;
+    // The live counts, one JSON line (and what else the platform reports then).
+    virtual std::vector<std::string> Stats() = 0;
+    // The centre of the control with that id in the active window, in screen
+    // pixels.  False when there is none.
+    virtual bool ControlCentre(int id, int& x, int& y) = 0;
+};
+void SetHarness(Harness* harness);
+Harness* CurrentHarness();
 
 // --- The table of drivers (drivers.cpp) ---
 
@@ -178,15 +197,19 @@ struct KeyInfo {
     int vk;
     int scan;
     bool extended;
-    int sdlKey;         // the SDL keycode
 };
 const KeyInfo* FindKeyByName(const std::string& name);  // without regard to case
-const KeyInfo* FindKeyBySdl(int sdlKey);
-const KeyInfo* FindKeyByVk(int vk);
 
-// A cp1252 character as the keys that type it: the key and whether Shift is
-// held.  False for a character no key types (it is then typed by its code).
-bool KeyForChar(uint8_t ch, const KeyInfo** key, bool* shift);
+// A character as the keys that type it on the US layout: the key and whether
+// Shift is held.  False for a character no key types (it is then typed by
+// its code alone).
+bool KeyForChar(char32_t ch, const KeyInfo** key, bool* shift);
+
+// --- Text (utf8.cpp) ---
+
+// UTF-8 as Unicode characters; each malformed byte or sequence becomes
+// U+FFFD, and a sequence cut off at the end one U+FFFD that ends the text.
+std::u32string DecodeUtf8(std::string_view utf8);
 
 // --- Snapshots (png.cpp) ---
 

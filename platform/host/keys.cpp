@@ -1,6 +1,5 @@
-// Key names, virtual keys, PC scan codes and SDL keycodes: one table.
-#include <SDL.h>
-
+// Key names, virtual keys and PC scan codes: one table.  A driver maps its
+// own key codes onto it (sdl/keys.cpp).
 #include <cstring>
 #include <strings.h>
 
@@ -21,60 +20,60 @@ enum : int {
 };
 
 const KeyInfo kKeys[] = {
-    {"a", 'A', 0x1E, false, SDLK_a}, {"b", 'B', 0x30, false, SDLK_b}, {"c", 'C', 0x2E, false, SDLK_c},
-    {"d", 'D', 0x20, false, SDLK_d}, {"e", 'E', 0x12, false, SDLK_e}, {"f", 'F', 0x21, false, SDLK_f},
-    {"g", 'G', 0x22, false, SDLK_g}, {"h", 'H', 0x23, false, SDLK_h}, {"i", 'I', 0x17, false, SDLK_i},
-    {"j", 'J', 0x24, false, SDLK_j}, {"k", 'K', 0x25, false, SDLK_k}, {"l", 'L', 0x26, false, SDLK_l},
-    {"m", 'M', 0x32, false, SDLK_m}, {"n", 'N', 0x31, false, SDLK_n}, {"o", 'O', 0x18, false, SDLK_o},
-    {"p", 'P', 0x19, false, SDLK_p}, {"q", 'Q', 0x10, false, SDLK_q}, {"r", 'R', 0x13, false, SDLK_r},
-    {"s", 'S', 0x1F, false, SDLK_s}, {"t", 'T', 0x14, false, SDLK_t}, {"u", 'U', 0x16, false, SDLK_u},
-    {"v", 'V', 0x2F, false, SDLK_v}, {"w", 'W', 0x11, false, SDLK_w}, {"x", 'X', 0x2D, false, SDLK_x},
-    {"y", 'Y', 0x15, false, SDLK_y}, {"z", 'Z', 0x2C, false, SDLK_z},
-    {"0", '0', 0x0B, false, SDLK_0}, {"1", '1', 0x02, false, SDLK_1}, {"2", '2', 0x03, false, SDLK_2},
-    {"3", '3', 0x04, false, SDLK_3}, {"4", '4', 0x05, false, SDLK_4}, {"5", '5', 0x06, false, SDLK_5},
-    {"6", '6', 0x07, false, SDLK_6}, {"7", '7', 0x08, false, SDLK_7}, {"8", '8', 0x09, false, SDLK_8},
-    {"9", '9', 0x0A, false, SDLK_9},
-    {"F1", kF1 + 0, 0x3B, false, SDLK_F1}, {"F2", kF1 + 1, 0x3C, false, SDLK_F2},
-    {"F3", kF1 + 2, 0x3D, false, SDLK_F3}, {"F4", kF1 + 3, 0x3E, false, SDLK_F4},
-    {"F5", kF1 + 4, 0x3F, false, SDLK_F5}, {"F6", kF1 + 5, 0x40, false, SDLK_F6},
-    {"F7", kF1 + 6, 0x41, false, SDLK_F7}, {"F8", kF1 + 7, 0x42, false, SDLK_F8},
-    {"F9", kF1 + 8, 0x43, false, SDLK_F9}, {"F10", kF1 + 9, 0x44, false, SDLK_F10},
-    {"F11", kF1 + 10, 0x57, false, SDLK_F11}, {"F12", kF1 + 11, 0x58, false, SDLK_F12},
-    {"enter", kReturn, 0x1C, false, SDLK_RETURN},
-    {"escape", kEscape, 0x01, false, SDLK_ESCAPE},
-    {"tab", kTab, 0x0F, false, SDLK_TAB},
-    {"space", kSpace, 0x39, false, SDLK_SPACE},
-    {"backspace", kBack, 0x0E, false, SDLK_BACKSPACE},
-    {"left", kLeft, 0x4B, true, SDLK_LEFT},
-    {"right", kRight, 0x4D, true, SDLK_RIGHT},
-    {"up", kUp, 0x48, true, SDLK_UP},
-    {"down", kDown, 0x50, true, SDLK_DOWN},
-    {"home", kHome, 0x47, true, SDLK_HOME},
-    {"end", kEnd, 0x4F, true, SDLK_END},
-    {"delete", kDelete, 0x53, true, SDLK_DELETE},
-    {"insert", kInsert, 0x52, true, SDLK_INSERT},
-    {"pageup", kPrior, 0x49, true, SDLK_PAGEUP},
-    {"pagedown", kNext, 0x51, true, SDLK_PAGEDOWN},
-    {"pause", kPause, 0x45, false, SDLK_PAUSE},
-    {"capslock", kCapital, 0x3A, false, SDLK_CAPSLOCK},
-    {"shift", kShift, 0x2A, false, SDLK_LSHIFT},
-    {"ctrl", kControl, 0x1D, false, SDLK_LCTRL},
-    {"alt", kMenu, 0x38, false, SDLK_LALT},
-    {"rshift", kShift, 0x36, false, SDLK_RSHIFT},
-    {"rctrl", kControl, 0x1D, true, SDLK_RCTRL},
-    {"ralt", kMenu, 0x38, true, SDLK_RALT},
-    {"semicolon", kOem1, 0x27, false, SDLK_SEMICOLON},
-    {"equals", kOemPlus, 0x0D, false, SDLK_EQUALS},
-    {"comma", kOemComma, 0x33, false, SDLK_COMMA},
-    {"minus", kOemMinus, 0x0C, false, SDLK_MINUS},
-    {"period", kOemPeriod, 0x34, false, SDLK_PERIOD},
-    {"slash", kOem2, 0x35, false, SDLK_SLASH},
-    {"backquote", kOem3, 0x29, false, SDLK_BACKQUOTE},
-    {"leftbracket", kOem4, 0x1A, false, SDLK_LEFTBRACKET},
-    {"backslash", kOem5, 0x2B, false, SDLK_BACKSLASH},
-    {"rightbracket", kOem6, 0x1B, false, SDLK_RIGHTBRACKET},
-    {"quote", kOem7, 0x28, false, SDLK_QUOTE},
-    {"kp_enter", kReturn, 0x1C, true, SDLK_KP_ENTER},
+    {"a", 'A', 0x1E, false}, {"b", 'B', 0x30, false}, {"c", 'C', 0x2E, false},
+    {"d", 'D', 0x20, false}, {"e", 'E', 0x12, false}, {"f", 'F', 0x21, false},
+    {"g", 'G', 0x22, false}, {"h", 'H', 0x23, false}, {"i", 'I', 0x17, false},
+    {"j", 'J', 0x24, false}, {"k", 'K', 0x25, false}, {"l", 'L', 0x26, false},
+    {"m", 'M', 0x32, false}, {"n", 'N', 0x31, false}, {"o", 'O', 0x18, false},
+    {"p", 'P', 0x19, false}, {"q", 'Q', 0x10, false}, {"r", 'R', 0x13, false},
+    {"s", 'S', 0x1F, false}, {"t", 'T', 0x14, false}, {"u", 'U', 0x16, false},
+    {"v", 'V', 0x2F, false}, {"w", 'W', 0x11, false}, {"x", 'X', 0x2D, false},
+    {"y", 'Y', 0x15, false}, {"z", 'Z', 0x2C, false},
+    {"0", '0', 0x0B, false}, {"1", '1', 0x02, false}, {"2", '2', 0x03, false},
+    {"3", '3', 0x04, false}, {"4", '4', 0x05, false}, {"5", '5', 0x06, false},
+    {"6", '6', 0x07, false}, {"7", '7', 0x08, false}, {"8", '8', 0x09, false},
+    {"9", '9', 0x0A, false},
+    {"F1", kF1 + 0, 0x3B, false}, {"F2", kF1 + 1, 0x3C, false},
+    {"F3", kF1 + 2, 0x3D, false}, {"F4", kF1 + 3, 0x3E, false},
+    {"F5", kF1 + 4, 0x3F, false}, {"F6", kF1 + 5, 0x40, false},
+    {"F7", kF1 + 6, 0x41, false}, {"F8", kF1 + 7, 0x42, false},
+    {"F9", kF1 + 8, 0x43, false}, {"F10", kF1 + 9, 0x44, false},
+    {"F11", kF1 + 10, 0x57, false}, {"F12", kF1 + 11, 0x58, false},
+    {"enter", kReturn, 0x1C, false},
+    {"escape", kEscape, 0x01, false},
+    {"tab", kTab, 0x0F, false},
+    {"space", kSpace, 0x39, false},
+    {"backspace", kBack, 0x0E, false},
+    {"left", kLeft, 0x4B, true},
+    {"right", kRight, 0x4D, true},
+    {"up", kUp, 0x48, true},
+    {"down", kDown, 0x50, true},
+    {"home", kHome, 0x47, true},
+    {"end", kEnd, 0x4F, true},
+    {"delete", kDelete, 0x53, true},
+    {"insert", kInsert, 0x52, true},
+    {"pageup", kPrior, 0x49, true},
+    {"pagedown", kNext, 0x51, true},
+    {"pause", kPause, 0x45, false},
+    {"capslock", kCapital, 0x3A, false},
+    {"shift", kShift, 0x2A, false},
+    {"ctrl", kControl, 0x1D, false},
+    {"alt", kMenu, 0x38, false},
+    {"rshift", kShift, 0x36, false},
+    {"rctrl", kControl, 0x1D, true},
+    {"ralt", kMenu, 0x38, true},
+    {"semicolon", kOem1, 0x27, false},
+    {"equals", kOemPlus, 0x0D, false},
+    {"comma", kOemComma, 0x33, false},
+    {"minus", kOemMinus, 0x0C, false},
+    {"period", kOemPeriod, 0x34, false},
+    {"slash", kOem2, 0x35, false},
+    {"backquote", kOem3, 0x29, false},
+    {"leftbracket", kOem4, 0x1A, false},
+    {"backslash", kOem5, 0x2B, false},
+    {"rightbracket", kOem6, 0x1B, false},
+    {"quote", kOem7, 0x28, false},
+    {"kp_enter", kReturn, 0x1C, true},
 };
 
 // What each punctuation key types, without and with Shift (US layout).
@@ -100,19 +99,7 @@ const KeyInfo* FindKeyByName(const std::string& name) {
     return nullptr;
 }
 
-const KeyInfo* FindKeyBySdl(int sdlKey) {
-    for (const KeyInfo& k : kKeys)
-        if (k.sdlKey == sdlKey) return &k;
-    return nullptr;
-}
-
-const KeyInfo* FindKeyByVk(int vk) {
-    for (const KeyInfo& k : kKeys)
-        if (k.vk == vk) return &k;
-    return nullptr;
-}
-
-bool KeyForChar(uint8_t ch, const KeyInfo** key, bool* shift) {
+bool KeyForChar(char32_t ch, const KeyInfo** key, bool* shift) {
     *key = nullptr;
     *shift = false;
     if (ch >= 'a' && ch <= 'z') {
@@ -125,9 +112,9 @@ bool KeyForChar(uint8_t ch, const KeyInfo** key, bool* shift) {
         return true;
     }
     for (const CharKey& c : kCharKeys) {
-        if (uint8_t(c.plain) == ch || (c.shifted && uint8_t(c.shifted) == ch)) {
+        if (char32_t(c.plain) == ch || (c.shifted && char32_t(c.shifted) == ch)) {
             *key = FindKeyByName(c.key);
-            *shift = c.shifted && uint8_t(c.shifted) == ch;
+            *shift = c.shifted && char32_t(c.shifted) == ch;
             return *key != nullptr;
         }
     }

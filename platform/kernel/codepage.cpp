@@ -1,7 +1,10 @@
-// Code page 1252: the one case table and the conversion tables.
+// Code page 1252: the one case table and the one table to Unicode in the
+// platform.
 #include "codepage.h"
 
 #include <array>
+
+#include "platform/host/host.h"
 
 namespace kernel {
 
@@ -89,28 +92,11 @@ uint16_t Utf16FromCp1252(uint8_t c) {
     return c;
 }
 
+uint8_t Cp1252FromUnicode(char32_t c) { return c > 0xFFFF ? '?' : Cp1252FromUtf16(uint16_t(c)); }
+
 std::string Cp1252FromUtf8(std::string_view s) {
     std::string out;
-    for (size_t i = 0; i < s.size();) {
-        uint8_t c = uint8_t(s[i]);
-        uint32_t cp;
-        size_t len;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-        else { out += '?'; ++i; continue; }
-        if (i + len > s.size()) { out += '?'; break; }
-        bool ok = true;
-        for (size_t k = 1; k < len; ++k) {
-            uint8_t cc = uint8_t(s[i + k]);
-            if ((cc & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) { out += '?'; ++i; continue; }
-        out += char(cp > 0xFFFF ? '?' : Cp1252FromUtf16(uint16_t(cp)));
-        i += len;
-    }
+    for (char32_t c : host::DecodeUtf8(s)) out += char(Cp1252FromUnicode(c));
     return out;
 }
 

@@ -22,8 +22,11 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // One UTF-16 code unit to its cp1252 byte; '?' for what cp1252 cannot hold.
 uint8_t Cp1252FromUtf16(uint16_t unit);
 uint16_t Utf16FromCp1252(uint8_t c);
+// A Unicode character (a typed one) to its cp1252 byte; '?' for what cp1252
+// cannot hold.
+uint8_t Cp1252FromUnicode(char32_t c);
 
-// UTF-8 text to cp1252 and back (for the host's typed text and the tree).
+// UTF-8 text to cp1252 and back (the command line, the tree, file names).
 std::string Cp1252FromUtf8(std::string_view utf8);
 std::string Utf8FromCp1252(std::string_view text);
 

@@ -178,8 +178,8 @@ void ResetQueue();
 
 // ---- Harness (harness.cpp) ------------------------------------------------------
 
-// A script command of the host: tree, stats, click-id.
-void RunHostCommand(const host::Event& event);
+// USER's side of the host's harness interface (registered while a session runs).
+host::Harness& TheHarness();
 // The lines `tree` prints (also for tests).
 std::vector<std::string> TreeLines();
 std::string StatsLine();

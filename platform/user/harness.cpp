@@ -1,8 +1,7 @@
-// The host's script commands that look at the windows: tree, stats and
-// click-id.
+// What the host's test commands (tree, stats, click-id) ask of the windows:
+// USER's side of the host's harness interface.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "core.h"
@@ -135,31 +134,34 @@ std::string StatsLine() {
            ",\"hook\":" + std::to_string(LiveHookCount()) + "}";
 }
 
-void RunHostCommand(const host::Event& e) {
-    if (e.command == "tree") {
-        for (const std::string& line : TreeLines()) std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    } else if (e.command == "stats") {
-        std::printf("%s\n", StatsLine().c_str());
-        if (kernel::faults::Probing()) std::printf("%s\n", kernel::faults::ProbeLine(false).c_str());
-        std::fflush(stdout);
-    } else if (e.command == "click-id") {
-        Window* active = Find(ActiveWindow());
-        Window* control = active ? FindControl(active, WORD(e.argument)) : nullptr;
-        if (!control) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "script line %d: no control with id %d in the active window\n", e.line, e.argument);
-            std::fflush(stderr);
-            std::_Exit(2);
-        }
-        host::Event move, down, up;
-        move.kind = host::EventKind::MouseMove;
-        move.x = (control->window.left + control->window.right) / 2;
-        move.y = (control->window.top + control->window.bottom) / 2;
-        down.kind = host::EventKind::ButtonDown;
-        up.kind = host::EventKind::ButtonUp;
-        if (host::Driver* d = Driver()) d->PushFront({move, down, up});
+namespace {
+
+// What the host's test commands see of the windows.
+class UserHarness final : public host::Harness {
+public:
+    std::vector<std::string> Tree() override { return TreeLines(); }
+
+    std::vector<std::string> Stats() override {
+        std::vector<std::string> lines{StatsLine()};
+        if (kernel::faults::Probing()) lines.push_back(kernel::faults::ProbeLine(false));
+        return lines;
     }
+
+    bool ControlCentre(int id, int& x, int& y) override {
+        Window* active = Find(ActiveWindow());
+        Window* control = active ? FindControl(active, WORD(id)) : nullptr;
+        if (!control) return false;
+        x = (control->window.left + control->window.right) / 2;
+        y = (control->window.top + control->window.bottom) / 2;
+        return true;
+    }
+};
+
+}  // namespace
+
+host::Harness& TheHarness() {
+    static UserHarness harness;
+    return harness;
 }
 
 }  // namespace user

@@ -21,6 +21,7 @@
 #include <deque>
 
 #include "core.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/faults.h"
 
 namespace user {
@@ -196,7 +197,8 @@ bool RouteKey(const host::Event& e, bool down, MSG& out) {
     out.lParam = LPARAM(lParam);
     out.time = host::Ticks();
     out.pt = s.cursor;
-    if (down && e.ch) RememberKeyChar(out, e.ch);
+    // The character the key typed, in the Windows character set.
+    if (down && e.ch) RememberKeyChar(out, kernel::Cp1252FromUnicode(e.ch));
     return true;
 }
 
@@ -245,11 +247,6 @@ void TakeHostEvent(const host::Event& e) {
     case host::EventKind::AppActivated: SetAppActive(true); break;
     case host::EventKind::AppDeactivated: SetAppActive(false); break;
     case host::EventKind::CloseRequest: CloseRequest(); break;
-    case host::EventKind::Command: RunHostCommand(e); break;
-    case host::EventKind::ScriptEnd:
-        std::fflush(stdout);
-        std::fflush(stderr);
-        std::_Exit(3);
     }
 }
 

@@ -47,6 +47,7 @@ void StartSession(host::Driver* driver) {
     Session& s = State();
     s.driver = driver;
     host::SetCurrent(driver);
+    host::SetHarness(&TheHarness());
     s.width = driver ? driver->Width() : 640;
     s.height = driver ? driver->Height() : 480;
     if (driver) {
@@ -82,6 +83,7 @@ void EndSession() {
     ResetFocus();
     ResetInput();
     gdi::AttachScreen(gdi::Surface{});
+    host::SetHarness(nullptr);
     host::SetCurrent(nullptr);
     State().driver = nullptr;
 }

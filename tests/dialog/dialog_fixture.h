@@ -49,9 +49,6 @@ public:
         pending_.pop_front();
         return true;
     }
-    void PushFront(const std::vector<host::Event>& events) override {
-        for (auto it = events.rbegin(); it != events.rend(); ++it) pending_.push_front(*it);
-    }
     void WarpPointer(int, int) override {}
     void ShowPointer(bool) override {}
 

@@ -103,11 +103,39 @@ TEST(HostScript, InputCommandsMakeWhatAPersonsHandsWould) {
     EXPECT_EQ(click[1].kind, host::EventKind::ButtonUp);
 }
 
+// What the driver's test commands would ask of the platform.
+struct FakeHarness final : host::Harness {
+    std::vector<std::string> Tree() override { return {"{\"hwnd\":1}", "{\"hwnd\":2}"}; }
+    std::vector<std::string> Stats() override { return {"{\"window\":2}"}; }
+    bool ControlCentre(int id, int& x, int& y) override {
+        if (id != 7) return false;
+        x = 30;
+        y = 40;
+        return true;
+    }
+};
+
+struct HarnessScope {
+    FakeHarness harness;
+    HarnessScope() { host::SetHarness(&harness); }
+    ~HarnessScope() { host::SetHarness(nullptr); }
+};
+
+// The status the run ends with at the next wait, or -1 when it goes on.
+int EndStatus(host::Driver& driver, host::Event& e) {
+    try {
+        driver.WaitEvent(std::nullopt, e);
+    } catch (const host::RunEnd& end) {
+        return end.status;
+    }
+    return -1;
+}
+
 TEST(HostHeadless, VirtualTimeStopsAtEveryDeadlineOfAWait) {
     auto driver = host::CreateHeadlessDriver();
     host::Settings s;
     std::string error;
-    ASSERT_TRUE(host::OpenHeadlessWithScript(*driver, s, "wait 100\ntree\n", error)) << error;
+    ASSERT_TRUE(host::OpenHeadlessWithScript(*driver, s, "wait 100\nmove 5 6\n", error)) << error;
     EXPECT_TRUE(host::VirtualTime());
     EXPECT_EQ(driver->Width(), 640);
     host::Event e;
@@ -117,11 +145,30 @@ TEST(HostHeadless, VirtualTimeStopsAtEveryDeadlineOfAWait) {
     EXPECT_EQ(host::Ticks(), 60u);
     ASSERT_TRUE(driver->WaitEvent(500u, e));  // the wait ends first; then the next command
     EXPECT_EQ(host::Ticks(), 100u);
-    EXPECT_EQ(e.kind, host::EventKind::Command);
-    EXPECT_EQ(e.command, "tree");
-    EXPECT_EQ(e.line, 2);
+    EXPECT_EQ(e.kind, host::EventKind::MouseMove);
+    EXPECT_EQ(EndStatus(*driver, e), 3);      // the script is over while the program runs
+}
+
+TEST(HostHeadless, TestCommandsGoThroughTheHarnessAndABadOneEndsTheRun) {
+    HarnessScope scope;
+    auto driver = host::CreateHeadlessDriver();
+    host::Settings s;
+    std::string error;
+    ASSERT_TRUE(host::OpenHeadlessWithScript(*driver, s, "tree\nstats\nclick-id 7\nclick-id 8\n", error)) << error;
+    host::Event e;
+    testing::internal::CaptureStdout();
     ASSERT_TRUE(driver->WaitEvent(std::nullopt, e));
-    EXPECT_EQ(e.kind, host::EventKind::ScriptEnd);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "{\"hwnd\":1}\n{\"hwnd\":2}\n{\"window\":2}\n");
+    EXPECT_EQ(e.kind, host::EventKind::MouseMove);
+    EXPECT_EQ(e.x, 30);
+    EXPECT_EQ(e.y, 40);
+    ASSERT_TRUE(driver->PollEvent(e));
+    EXPECT_EQ(e.kind, host::EventKind::ButtonDown);
+    ASSERT_TRUE(driver->PollEvent(e));
+    EXPECT_EQ(e.kind, host::EventKind::ButtonUp);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(EndStatus(*driver, e), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "script line 4: no control with id 8 in the active window\n");
 }
 
 }  // namespace

@@ -68,9 +68,6 @@ public:
         events.pop_front();
         return true;
     }
-    void PushFront(const std::vector<host::Event>& list) override {
-        for (auto it = list.rbegin(); it != list.rend(); ++it) events.push_front(*it);
-    }
     void WarpPointer(int x, int y) override { warps.push_back(POINT{x, y}); }
     void ShowPointer(bool visible) override { pointerVisible = visible; }
 

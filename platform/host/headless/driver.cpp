@@ -1,6 +1,9 @@
 // The headless driver: a framebuffer in memory, no display.  Without a script
 // it runs on real time and has no input; with one it runs on virtual time and
 // takes its input from the script, one command whenever the program is idle.
+// The script's test commands (tree, stats, click-id) ask the platform through
+// the harness interface; its end, or a command that cannot be carried out,
+// ends the run (RunEnd) with the harness's exit status.
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -78,14 +81,47 @@ public:
         return true;
     }
 
-    void PushFront(const std::vector<Event>& events) override {
-        for (auto it = events.rbegin(); it != events.rend(); ++it) pending_.push_front(*it);
-    }
-
     void WarpPointer(int, int) override {}
     void ShowPointer(bool) override {}
 
 private:
+    // A script line that cannot be carried out ends the run with status 2.
+    [[noreturn]] static void Fail(int line, const std::string& why) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "script line %d: %s\n", line, why.c_str());
+        std::fflush(stderr);
+        throw RunEnd{2};
+    }
+
+    static void Print(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+
+    // The end of the script while the program still runs.
+    [[noreturn]] static void End() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        throw RunEnd{3};
+    }
+
+    // A left click at the centre of the control with that id.
+    void ClickControl(const ScriptCommand& c) {
+        Harness* harness = CurrentHarness();
+        int x = 0, y = 0;
+        if (!harness || !harness->ControlCentre(int(c.number), x, y))
+            Fail(c.line, "no control with id " + std::to_string(c.number) + " in the active window");
+        Event move, down, up;
+        move.kind = EventKind::MouseMove;
+        move.x = x;
+        move.y = y;
+        down.kind = EventKind::ButtonDown;
+        up.kind = EventKind::ButtonUp;
+        pending_.push_back(move);
+        pending_.push_back(down);
+        pending_.push_back(up);
+    }
+
     bool NextScripted(std::optional<uint32_t> deadline, Event& event) {
         for (;;) {
             if (!pending_.empty()) {
@@ -93,11 +129,7 @@ private:
                 pending_.pop_front();
                 return true;
             }
-            if (next_ >= commands_.size()) {
-                event = Event{};
-                event.kind = EventKind::ScriptEnd;
-                return true;
-            }
+            if (next_ >= commands_.size()) End();
             const ScriptCommand& c = commands_[next_];
             using Op = ScriptCommand::Op;
             switch (c.op) {
@@ -123,29 +155,20 @@ private:
             }
             case Op::Snapshot: {
                 std::string error;
-                if (!WritePng(c.text, pixels_.data(), width_, height_, width_, error)) {
-                    std::fflush(stdout);
-                    std::fprintf(stderr, "script line %d: %s\n", c.line, error.c_str());
-                    std::exit(2);
-                }
+                if (!WritePng(c.text, pixels_.data(), width_, height_, width_, error)) Fail(c.line, error);
                 ++next_;
                 continue;
             }
-            case Op::End:
-                event = Event{};
-                event.kind = EventKind::ScriptEnd;
-                event.line = c.line;
-                return true;
+            case Op::End: End();
             case Op::Tree:
             case Op::Stats:
-            case Op::ClickId:
-                event = Event{};
-                event.kind = EventKind::Command;
-                event.command = c.op == Op::Tree ? "tree" : c.op == Op::Stats ? "stats" : "click-id";
-                event.argument = int(c.number);
-                event.line = c.line;
+                if (Harness* harness = CurrentHarness()) Print(c.op == Op::Tree ? harness->Tree() : harness->Stats());
                 ++next_;
-                return true;
+                continue;
+            case Op::ClickId:
+                ++next_;
+                ClickControl(c);
+                continue;
             default: {
                 std::vector<Event> events = ExpandInput(c);
                 ++next_;

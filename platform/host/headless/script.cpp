@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/kernel/codepage.h"
 
 namespace host {
 namespace {
@@ -103,7 +102,7 @@ std::string RestOfLine(const std::string& line, const std::string& word) {
     return line.substr(i);
 }
 
-Event KeyEvent(EventKind kind, const KeyInfo* key, uint8_t ch = 0) {
+Event KeyEvent(EventKind kind, const KeyInfo* key, char32_t ch = 0) {
     Event e;
     e.kind = kind;
     if (key) {
@@ -230,7 +229,7 @@ std::vector<Event> ExpandInput(const ScriptCommand& c) {
         break;
     case Op::Type: {
         const KeyInfo* shift = FindKeyByName("shift");
-        for (unsigned char ch : kernel::Cp1252FromUtf8(c.text)) {
+        for (char32_t ch : DecodeUtf8(c.text)) {
             const KeyInfo* key = nullptr;
             bool shifted = false;
             KeyForChar(ch, &key, &shifted);

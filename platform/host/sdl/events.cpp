@@ -2,7 +2,6 @@
 // host's events, queued in the order they came.
 #include <algorithm>
 
-#include "platform/kernel/codepage.h"
 #include "sdl_driver.h"
 
 namespace host::sdl {
@@ -45,10 +44,6 @@ bool SdlDriver::PollEvent(Event& event) {
         Translate(e);
     }
     return true;
-}
-
-void SdlDriver::PushFront(const std::vector<Event>& events) {
-    for (auto it = events.rbegin(); it != events.rend(); ++it) pending_.push_front(*it);
 }
 
 bool SdlDriver::TakePending(Event& event) {
@@ -95,7 +90,7 @@ void SdlDriver::Translate(const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        const KeyInfo* key = FindKeyBySdl(e.key.keysym.sym);
+        const KeyInfo* key = KeyOf(e.key.keysym.sym);
         Event k;
         k.kind = e.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
         if (key) {
@@ -111,8 +106,8 @@ void SdlDriver::Translate(const SDL_Event& e) {
             SDL_Event text;
             SDL_PumpEvents();
             if (SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1) {
-                std::string cp = kernel::Cp1252FromUtf8(text.text.text);
-                if (!cp.empty()) k.ch = uint8_t(cp[0]);
+                std::u32string typed = DecodeUtf8(text.text.text);
+                if (!typed.empty()) k.ch = typed[0];
             }
             if (!key && !k.ch) return;
         } else if (!key) {

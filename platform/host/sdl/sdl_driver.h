@@ -3,6 +3,7 @@
 //   window.cpp       opening the display and the window, the pointer, the bootstrap
 //   framebuffer.cpp  the pixels GDI draws into and presenting the changed rectangles
 //   events.cpp       SDL's keyboard, mouse and window events as the host's events
+//   keys.cpp         SDL's key codes onto the host's key table
 #pragma once
 
 #include <SDL.h>
@@ -37,7 +38,6 @@ public:
     // events.cpp
     bool WaitEvent(std::optional<uint32_t> deadline, Event& event) override;
     bool PollEvent(Event& event) override;
-    void PushFront(const std::vector<Event>& events) override;
 
 private:
     // framebuffer.cpp: GDI's pixels, straight in the window surface when it
@@ -64,5 +64,8 @@ private:
 
 // Whether a display can be opened (what this driver needs).
 bool DisplayAvailable();
+
+// The key of the host's table for an SDL key code; null for one it has no name for.
+const KeyInfo* KeyOf(SDL_Keycode code);
 
 }  // namespace host::sdl
