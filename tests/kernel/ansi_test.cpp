@@ -136,6 +136,7 @@ TEST(CodePage, Utf8Conversions) {
     EXPECT_EQ(kernel::Cp1252FromUtf8("\xE6\x97\xA5 \xF0\x9F\x98\x80"), "? ?");   // not in the code page
     EXPECT_EQ(kernel::Cp1252FromUtf8("a\xC3"), "a?");                            // cut short
     EXPECT_EQ(kernel::Cp1252FromUtf8("\xFF\x80z"), "??z");                      // not UTF-8
+    EXPECT_EQ(kernel::Cp1252FromUtf8("\xE2x"), "?x");                          // broken off: x survives
     for (int c = 1; c < 256; ++c) {
         std::string one(1, char(c));
         EXPECT_EQ(kernel::Cp1252FromUtf8(kernel::Utf8FromCp1252(one)), one) << c;

@@ -90,7 +90,7 @@ public:
         Button(true);
         Button(false);
     }
-    void KeyEvent(bool down, int vk, int scan = 0, uint8_t ch = 0) {
+    void KeyEvent(bool down, int vk, int scan = 0, char32_t ch = 0) {
         host::Event e;
         e.kind = down ? host::EventKind::KeyDown : host::EventKind::KeyUp;
         e.vk = vk;

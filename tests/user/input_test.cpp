@@ -54,12 +54,16 @@ TEST_F(InputTest, ShiftAndTypedCharacters) {
     host.KeyEvent(false, VK_SHIFT);
     host.KeyEvent(true, 0, 0, 0xFC);  // a character no key of ours has: typed by its code
     host.KeyEvent(false, 0);
+    host.KeyEvent(true, 0, 0, 0x20AC);  // Unicode from the host, the Windows character set here
+    host.KeyEvent(false, 0);
+    host.KeyEvent(true, 0, 0, 0x65E5);  // none of the code page's
+    host.KeyEvent(false, 0);
     host.Key(VK_RETURN);
     host.Key(VK_LEFT);  // no character
     host.Pump();
     std::vector<WPARAM> chars;
     for (const test::Record& r : Of(h, {WM_CHAR})) chars.push_back(r.wParam);
-    EXPECT_EQ(chars, (std::vector<WPARAM>{'&', 0xFC, '\r'}));
+    EXPECT_EQ(chars, (std::vector<WPARAM>{'&', 0xFC, 0x80, '?', '\r'}));
 }
 
 TEST_F(InputTest, AltGivesSystemKeysAndAltF4ClosesTheTopLevelWindow) {
