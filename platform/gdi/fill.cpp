@@ -29,20 +29,6 @@ bool RegionOnTarget(const DrawContext& c, HRGN region, RectList& out) {
     return true;
 }
 
-// The part of a region that lies within width x height of its outside.
-RectList RegionFrame(const RectList& region, int width, int height) {
-    RectList inner = region;
-    for (int k = 1; k <= std::max(width, 0); ++k) {
-        inner = CombineRects(inner, OffsetRects(region, k, 0), RGN_AND);
-        inner = CombineRects(inner, OffsetRects(region, -k, 0), RGN_AND);
-    }
-    for (int k = 1; k <= std::max(height, 0); ++k) {
-        inner = CombineRects(inner, OffsetRects(region, 0, k), RGN_AND);
-        inner = CombineRects(inner, OffsetRects(region, 0, -k), RGN_AND);
-    }
-    return CombineRects(region, inner, RGN_DIFF);
-}
-
 }  // namespace
 
 }  // namespace gdi
@@ -115,10 +101,15 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
     return TRUE;
 }
 
+// The DC's brush, in its drawing mode (SetROP2), as for a shape's interior.
 BOOL PaintRgn(HDC dc, HRGN region) {
-    Dc* d = Lookup<Dc>(dc);
-    if (!d) return FALSE;
-    return FillRgn(dc, region, d->state.brush);
+    DrawContext c;
+    RectList rects;
+    if (!BeginDraw(dc, c) || !RegionOnTarget(c, region, rects)) return FALSE;
+    Paint paint;
+    if (!BrushPaint(c, c.dc->state.brush, paint)) return FALSE;
+    FillTargetRects(c, rects, paint, PenRop(c));
+    return TRUE;
 }
 
 BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height) {

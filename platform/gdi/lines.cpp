@@ -1,5 +1,6 @@
 // Lines: MoveTo, LineTo, Polyline.  The current position belongs to the DC,
-// in logical coordinates, and stays where it is when the pen changes.
+// in logical coordinates, and stays where it is when the pen changes.  A
+// styled pen's pattern starts afresh with each call.
 #include "paint.h"
 
 using namespace gdi;
@@ -20,9 +21,10 @@ BOOL LineTo(HDC dc, int x, int y) {
     DrawContext c;
     Pen pen;
     if (!BeginDraw(dc, c) || !PenOf(c, pen)) return TRUE;
-    RectList pixels;
-    AddLinePixels(pixels, c.X(from.x), c.Y(from.y), c.X(x), c.Y(y), pen.width);
-    PaintPixels(c, pixels, PenPaint(c, pen), PenRop(c));
+    Stroke stroke;
+    Dashes dashes(pen);
+    AddLine(stroke, dashes, c.X(from.x), c.Y(from.y), c.X(x), c.Y(y), pen.width);
+    PaintStroke(c, pen, stroke);
     return TRUE;
 }
 
@@ -32,11 +34,13 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
     if (!Lookup<Dc>(dc)) return FALSE;
     Pen pen;
     if (!BeginDraw(dc, c) || !PenOf(c, pen)) return TRUE;
-    RectList pixels;
+    // The pattern runs on from one segment into the next.
+    Stroke stroke;
+    Dashes dashes(pen);
     for (int i = 0; i + 1 < count; ++i) {
-        AddLinePixels(pixels, c.X(points[i].x), c.Y(points[i].y), c.X(points[i + 1].x),
-                      c.Y(points[i + 1].y), pen.width);
+        AddLine(stroke, dashes, c.X(points[i].x), c.Y(points[i].y), c.X(points[i + 1].x), c.Y(points[i + 1].y),
+                pen.width);
     }
-    PaintPixels(c, pixels, PenPaint(c, pen), PenRop(c));
+    PaintStroke(c, pen, stroke);
     return TRUE;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace gdi {
 
@@ -47,8 +48,6 @@ bool PenOf(const DrawContext& context, Pen& pen) {
 namespace gdi {
 
 void AddLinePixels(RectList& out, int x0, int y0, int x1, int y1, int width) {
-    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int lo = (width - 1) / 2;
     // A stamp that continues the previous one along a row or a column joins
     // it: the same pixels in one rectangle instead of one a pixel, which is
@@ -71,32 +70,7 @@ void AddLinePixels(RectList& out, int x0, int y0, int x1, int y1, int width) {
         }
         out.push_back(r);
     };
-    // Bresenham's walk; the end point is not drawn, so a polyline draws each
-    // of its joints exactly once.
-    int x = x0, y = y0;
-    if (dx >= dy) {
-        int err = 2 * dy - dx;
-        for (int i = 0; i < dx; ++i) {
-            plot(x, y);
-            if (err > 0) {
-                y += sy;
-                err -= 2 * dx;
-            }
-            err += 2 * dy;
-            x += sx;
-        }
-    } else {
-        int err = 2 * dx - dy;
-        for (int i = 0; i < dy; ++i) {
-            plot(x, y);
-            if (err > 0) {
-                x += sx;
-                err -= 2 * dy;
-            }
-            err += 2 * dx;
-            y += sy;
-        }
-    }
+    WalkLine(x0, y0, x1, y1, plot);
 }
 
 void PaintPixels(const DrawContext& context, const RectList& pixels, const Paint& paint, uint8_t rop) {
@@ -116,5 +90,79 @@ void PaintPixels(const DrawContext& context, const RectList& pixels, const Paint
 Paint PenPaint(const DrawContext& context, const Pen& pen) { return SolidPaint(context, pen.colour); }
 
 uint8_t PenRop(const DrawContext& context) { return Rop3FromRop2(context.dc->state.rop2); }
+
+RectList RegionFrame(const RectList& region, int width, int height) {
+    RectList inner = region;
+    for (int k = 1; k <= std::max(width, 0); ++k) {
+        inner = CombineRects(inner, OffsetRects(region, k, 0), RGN_AND);
+        inner = CombineRects(inner, OffsetRects(region, -k, 0), RGN_AND);
+    }
+    for (int k = 1; k <= std::max(height, 0); ++k) {
+        inner = CombineRects(inner, OffsetRects(region, 0, k), RGN_AND);
+        inner = CombineRects(inner, OffsetRects(region, 0, -k), RGN_AND);
+    }
+    return CombineRects(region, inner, RGN_DIFF);
+}
+
+namespace {
+
+// The display's styles, in pixels: dash, gap, dash, gap...
+constexpr uint8_t kDash[] = {18, 6};
+constexpr uint8_t kDot[] = {3, 3};
+constexpr uint8_t kDashDot[] = {9, 6, 3, 6};
+constexpr uint8_t kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+
+}  // namespace
+
+Dashes::Dashes(const Pen& pen) {
+    if (pen.width > 1) return;
+    switch (pen.style) {
+    case PS_DASH: runs_ = kDash; count_ = 2; break;
+    case PS_DOT: runs_ = kDot; count_ = 2; break;
+    case PS_DASHDOT: runs_ = kDashDot; count_ = 4; break;
+    case PS_DASHDOTDOT: runs_ = kDashDotDot; count_ = 6; break;
+    default: return;
+    }
+    left_ = runs_[0];
+}
+
+bool Dashes::Next() {
+    if (!runs_) return true;
+    if (left_ == 0) {
+        run_ = (run_ + 1) % count_;
+        left_ = runs_[run_];
+    }
+    --left_;
+    return (run_ & 1) == 0;
+}
+
+RectList Stroke::All() const {
+    if (off.empty()) return CombineRects(on, RectList{}, RGN_OR);
+    return CombineRects(on, off, RGN_OR);
+}
+
+void AddLine(Stroke& out, Dashes& dashes, int x0, int y0, int x1, int y1, int width) {
+    if (!dashes.styled()) {
+        AddLinePixels(out.on, x0, y0, x1, y1, width);
+        return;
+    }
+    std::vector<POINT> path;
+    WalkLine(x0, y0, x1, y1, [&](int x, int y) { path.push_back(POINT{x, y}); });
+    AddPath(out, dashes, path);
+}
+
+void AddPath(Stroke& out, Dashes& dashes, const std::vector<POINT>& path) {
+    for (const POINT& p : path) {
+        (dashes.Next() ? out.on : out.off).push_back(RECT{p.x, p.y, p.x + 1, p.y + 1});
+    }
+}
+
+void PaintStroke(const DrawContext& context, const Pen& pen, const Stroke& stroke) {
+    const uint8_t rop = PenRop(context);
+    PaintPixels(context, stroke.on, PenPaint(context, pen), rop);
+    if (stroke.off.empty() || context.dc->state.bkMode != OPAQUE) return;
+    RectList gaps = CombineRects(stroke.off, stroke.on, RGN_DIFF);
+    PaintPixels(context, gaps, SolidPaint(context, context.dc->state.bkColour), rop);
+}
 
 }  // namespace gdi

@@ -2,11 +2,16 @@
 // elliptic arcs Arc, Pie and Chord.
 //
 // A shape covers the columns left to right - 1 and rows top to bottom - 1 of
-// its box.  The pen's outline is the band of the shape `width` pixels deep
-// (for wider pens it reaches (width - 1) / 2 beyond the box), the brush fills
-// what lies inside it.  Arcs run counter-clockwise on the screen from the
-// ray through the start point to the ray through the end point, both rays
-// leaving the box's centre; equal rays give the whole ellipse.
+// its box; an empty box draws nothing.  A 1-pixel pen draws the shape's
+// outline as an 8-connected curve one pixel thick (the shape's pixels next
+// to its outside); a wider pen the band of the shape `width` pixels deep,
+// reaching (width - 1) / 2 beyond the box (PS_INSIDEFRAME keeps it inside).
+// The brush fills what lies inside the outline, up to it and never under
+// it, so that both meet and, in the DC's drawing mode (SetROP2), every pixel
+// is combined with the screen once.  Arcs run counter-clockwise on the
+// screen from the ray through the start point to the ray through the end
+// point, both rays leaving the box's centre; equal rays give the whole
+// ellipse.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,8 +22,6 @@
 namespace gdi {
 
 namespace {
-
-constexpr uint8_t kPatCopy = 0xF0;
 
 void Order(int& a, int& b) {
     if (a > b) std::swap(a, b);
@@ -35,41 +38,73 @@ RECT TargetBox(const DrawContext& c, int l, int t, int r, int b) {
     return RECT{l, t, r, b};
 }
 
+bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
 RECT Inset(const RECT& r, int by) { return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
 
-// The shape's outer box for a pen, and the inside left by the pen.
-RECT OuterBox(const RECT& box, int penWidth) { return Inset(box, -((penWidth - 1) / 2)); }
+// How far a pen reaches beyond the box.
+int Outset(const Pen& pen) { return pen.style == PS_INSIDEFRAME ? 0 : (pen.width - 1) / 2; }
 
+// The interior with the brush, in the DC's drawing mode; `area` is canonical.
 void Fill(const DrawContext& c, const RectList& area) {
     Paint paint;
-    if (!BrushPaint(c, c.dc->state.brush, paint) || area.empty()) return;
-    for (const RECT& r : area) RasterFill(c.target, *c.clip, r, paint, kPatCopy);
+    if (area.empty() || !BrushPaint(c, c.dc->state.brush, paint)) return;
+    const uint8_t rop = PenRop(c);
+    for (const RECT& r : area) RasterFill(c.target, *c.clip, r, paint, rop);
     EndDraw(c, BoundsOf(area));
 }
 
-void Outline(const DrawContext& c, const Pen& pen, const RectList& band) {
-    if (band.empty()) return;
-    Paint paint = PenPaint(c, pen);
-    uint8_t rop = PenRop(c);
-    for (const RECT& r : band) RasterFill(c.target, *c.clip, r, paint, rop);
-    EndDraw(c, BoundsOf(band));
-}
-
-// Draws a shape given as a function from a box to its region.
-template <class RegionOf>
-void DrawShape(const DrawContext& c, const RECT& box, RegionOf regionOf, bool nullPenShrinks) {
-    Pen pen;
-    if (!PenOf(c, pen)) {
-        RECT area = nullPenShrinks ? RECT{box.left, box.top, box.right - 1, box.bottom - 1} : box;
-        Fill(c, regionOf(area));
-        return;
+// The pixels a closed outline encloses: those neither in it nor reachable
+// from beyond its bounds through their four neighbours.  False when the
+// bounds are too large to walk (a shape far bigger than any screen).
+bool Enclosed(const RectList& outline, RectList& out) {
+    out.clear();
+    if (outline.empty()) return true;
+    const RECT b = Inset(BoundsOf(outline), -1);
+    const int64_t w = b.right - b.left, h = b.bottom - b.top;
+    if (w * h > (int64_t{1} << 24)) return false;
+    const int width = static_cast<int>(w), height = static_cast<int>(h);
+    std::vector<uint8_t> cell(static_cast<size_t>(w * h), 0);  // 1 outline, 2 outside
+    auto at = [&](int x, int y) -> uint8_t& { return cell[static_cast<size_t>(y) * width + x]; };
+    for (const RECT& r : outline)
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) at(x - b.left, y - b.top) = 1;
+    std::vector<int> todo;
+    auto reach = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= width || y >= height || at(x, y)) return;
+        at(x, y) = 2;
+        todo.push_back(y * width + x);
+    };
+    for (int x = 0; x < width; ++x) {
+        reach(x, 0);
+        reach(x, height - 1);
     }
-    RECT outer = OuterBox(box, pen.width);
-    RECT inner = Inset(outer, pen.width);
-    RectList outerRegion = regionOf(outer);
-    RectList innerRegion = (inner.left < inner.right && inner.top < inner.bottom) ? regionOf(inner) : RectList{};
-    Fill(c, innerRegion);
-    Outline(c, pen, CombineRects(outerRegion, innerRegion, RGN_DIFF));
+    for (int y = 0; y < height; ++y) {
+        reach(0, y);
+        reach(width - 1, y);
+    }
+    while (!todo.empty()) {
+        const int i = todo.back();
+        todo.pop_back();
+        const int x = i % width, y = i / width;
+        reach(x - 1, y);
+        reach(x + 1, y);
+        reach(x, y - 1);
+        reach(x, y + 1);
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width;) {
+            if (at(x, y)) {
+                ++x;
+                continue;
+            }
+            int run = x;
+            while (x < width && !at(x, y)) ++x;
+            out.push_back(RECT{b.left + run, b.top + y, b.left + x, b.top + y + 1});
+        }
+    }
+    out = CombineRects(out, RectList{}, RGN_OR);
+    return true;
 }
 
 RectList RoundRectRegion(const RECT& box, int ew, int eh) {
@@ -106,6 +141,9 @@ struct Sweep {
     Vec end;
     bool full;
 
+    // The whole turn from `from`.
+    explicit Sweep(Vec from) : start(from), end(from), full(true) {}
+
     // Rays from the centre of `box` through the two points (target coordinates).
     Sweep(const RECT& box, int xs, int ys, int xe, int ye) {
         int64_t cx = box.left + box.right, cy = box.top + box.bottom;
@@ -131,19 +169,21 @@ struct Sweep {
     }
 };
 
-// The pixels of `area` (row spans of an ellipse band) whose centres lie in
-// the sweep, as rectangles.
+// A pixel's centre seen from the centre of `box`, doubled, y up.
+Vec FromCentre(const RECT& box, int x, int y) {
+    return Vec{2 * static_cast<int64_t>(x) + 1 - box.left - box.right,
+               static_cast<int64_t>(box.top) + box.bottom - 2 * static_cast<int64_t>(y) - 1};
+}
+
+// The pixels of `area` whose centres lie in the sweep, as rectangles.
 RectList SweepPixels(const RECT& box, const Sweep& sweep, const RectList& area) {
-    int64_t cx = box.left + box.right, cy = box.top + box.bottom;
     RectList out;
     for (const RECT& r : area) {
         for (int y = r.top; y < r.bottom; ++y) {
             int run = r.left;
             bool in = false;
             for (int x = r.left; x <= r.right; ++x) {
-                bool here = x < r.right &&
-                            sweep.Contains(Vec{2 * static_cast<int64_t>(x) + 1 - cx,
-                                               cy - 2 * static_cast<int64_t>(y) - 1});
+                bool here = x < r.right && sweep.Contains(FromCentre(box, x, y));
                 if (here && !in) run = x;
                 if (!here && in) out.push_back(RECT{run, y, x, y + 1});
                 in = here;
@@ -164,37 +204,115 @@ POINT RayPoint(const RECT& box, int x, int y) {
                  static_cast<int>(std::lround(cy + dy * t - 0.5))};
 }
 
+// The pixels of `area` in the order a pen passes them: counter-clockwise
+// round the centre of `box`, from the ray `start` on.
+std::vector<POINT> AroundCentre(const RECT& box, Vec start, const RectList& area) {
+    struct Item {
+        int half;
+        Vec v;
+        POINT p;
+    };
+    const Sweep from{start};
+    std::vector<Item> items;
+    for (const RECT& r : area)
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                Vec v = FromCentre(box, x, y);
+                items.push_back(Item{from.Half(v), v, POINT{x, y}});
+            }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.half != b.half) return a.half < b.half;
+        int64_t turn = Cross(a.v, b.v);
+        if (turn != 0) return turn > 0;
+        return Dot(a.v, a.v) < Dot(b.v, b.v);
+    });
+    std::vector<POINT> path;
+    path.reserve(items.size());
+    for (const Item& i : items) path.push_back(i.p);
+    return path;
+}
+
+// A stroke round a closed outline, dashed from 3 o'clock counter-clockwise.
+Stroke ClosedStroke(const Pen& pen, const RECT& box, RectList band) {
+    Stroke stroke;
+    Dashes dashes(pen);
+    if (dashes.styled()) {
+        AddPath(stroke, dashes, AroundCentre(box, Vec{1, 0}, band));
+    } else {
+        stroke.on = std::move(band);
+    }
+    return stroke;
+}
+
+// Draws a shape given as a function from a box to its region.  Without a pen
+// Rectangle and RoundRect fill one pixel less on the right and bottom.
+template <class RegionOf>
+void DrawShape(const DrawContext& c, const RECT& box, RegionOf regionOf, bool nullPenShrinks) {
+    if (Empty(box)) return;
+    Pen pen;
+    if (!PenOf(c, pen)) {
+        RECT area = nullPenShrinks ? RECT{box.left, box.top, box.right - 1, box.bottom - 1} : box;
+        if (!Empty(area)) Fill(c, regionOf(area));
+        return;
+    }
+    const RECT outer = Inset(box, -Outset(pen));
+    const RectList shape = regionOf(outer);
+    RectList inside;
+    if (pen.width == 1) {
+        inside = CombineRects(shape, RegionFrame(shape, 1, 1), RGN_XOR);
+    } else {
+        const RECT inner = Inset(outer, pen.width);
+        if (!Empty(inner)) inside = regionOf(inner);
+    }
+    Fill(c, inside);
+    PaintStroke(c, pen, ClosedStroke(pen, outer, CombineRects(shape, inside, RGN_DIFF)));
+}
+
 enum class ArcKind { Arc, Pie, Chord };
 
-// The arc alone, straight from the row spans of the two ellipses: no
-// region algebra, since the ring's runs never overlap.
-void DrawRing(const DrawContext& c, const Pen& pen, const RECT& box, const Sweep& sweep,
-              const RECT& outer, const RECT& inner) {
-    std::vector<int> ol, orr, il, ir;
+// A solid arc straight from the row spans of the ellipse: no region algebra,
+// since the outline's runs never overlap.  A 1-pixel pen's outline leaves
+// out of each row what has all four neighbours in the ellipse; a wider
+// pen's what lies inside the ellipse `width` pixels further in.
+void DrawRing(const DrawContext& c, const Pen& pen, const RECT& box, const Sweep& sweep, const RECT& outer) {
+    std::vector<int> ol, orr;
     EllipseSpans(outer.left, outer.top, outer.right, outer.bottom, ol, orr);
-    bool hasInner = inner.left < inner.right && inner.top < inner.bottom;
-    if (hasInner) EllipseSpans(inner.left, inner.top, inner.right, inner.bottom, il, ir);
-    const int64_t cx = box.left + box.right, cy = box.top + box.bottom;
+    const size_t rows = ol.size();
+    std::vector<int> il(rows, 0), ir(rows, 0);
+    if (pen.width == 1) {
+        auto none = [&](size_t j) { return ol[j] >= orr[j]; };
+        for (size_t i = 1; i + 1 < rows; ++i) {
+            if (none(i - 1) || none(i + 1)) continue;
+            il[i] = std::max({ol[i] + 1, ol[i - 1], ol[i + 1]});
+            ir[i] = std::min({orr[i] - 1, orr[i - 1], orr[i + 1]});
+        }
+    } else {
+        const RECT inner = Inset(outer, pen.width);
+        std::vector<int> a, b;
+        if (!Empty(inner)) EllipseSpans(inner.left, inner.top, inner.right, inner.bottom, a, b);
+        for (size_t k = 0; k < a.size(); ++k) {
+            il[k + static_cast<size_t>(inner.top - outer.top)] = a[k];
+            ir[k + static_cast<size_t>(inner.top - outer.top)] = b[k];
+        }
+    }
     Paint paint = PenPaint(c, pen);
     uint8_t rop = PenRop(c);
     auto segment = [&](int y, int x0, int x1) {
         int run = x0;
         bool in = false;
         for (int x = x0; x <= x1; ++x) {
-            bool here = x < x1 && sweep.Contains(Vec{2 * static_cast<int64_t>(x) + 1 - cx,
-                                                     cy - 2 * static_cast<int64_t>(y) - 1});
+            bool here = x < x1 && sweep.Contains(FromCentre(box, x, y));
             if (here && !in) run = x;
             if (!here && in) RasterSpan(c.target, *c.clip, y, run, x, paint, rop);
             in = here;
         }
     };
-    for (size_t i = 0; i < ol.size(); ++i) {
+    for (size_t i = 0; i < rows; ++i) {
         int y = outer.top + static_cast<int>(i);
         if (ol[i] >= orr[i]) continue;
-        int k = y - inner.top;
-        if (hasInner && k >= 0 && k < static_cast<int>(il.size()) && il[k] < ir[k]) {
-            segment(y, ol[i], std::min(il[k], orr[i]));
-            segment(y, std::max(ir[k], ol[i]), orr[i]);
+        if (il[i] < ir[i]) {
+            segment(y, ol[i], std::min(il[i], orr[i]));
+            segment(y, std::max(ir[i], ol[i]), orr[i]);
         } else {
             segment(y, ol[i], orr[i]);
         }
@@ -205,62 +323,89 @@ void DrawRing(const DrawContext& c, const Pen& pen, const RECT& box, const Sweep
 void DrawArc(HDC dc, ArcKind kind, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     DrawContext c;
     if (!BeginDraw(dc, c)) return;
-    RECT box = TargetBox(c, l, t, r, b);
-    if (box.left >= box.right || box.top >= box.bottom) return;
-    Sweep sweep(box, c.X(xs), c.Y(ys), c.X(xe), c.Y(ye));
+    const RECT box = TargetBox(c, l, t, r, b);
+    if (Empty(box)) return;
+    const Sweep sweep(box, c.X(xs), c.Y(ys), c.X(xe), c.Y(ye));
     Pen pen;
-    bool hasPen = PenOf(c, pen);
-    int width = hasPen ? pen.width : 1;
-    RECT outer = OuterBox(box, width);
-    RECT inner = Inset(outer, width);
-    if (kind == ArcKind::Arc) {
-        if (hasPen) DrawRing(c, pen, box, sweep, outer, inner);
+    const bool hasPen = PenOf(c, pen);
+    if (kind == ArcKind::Arc && !hasPen) return;
+    const RECT outer = Inset(box, hasPen ? -Outset(pen) : 0);
+    Dashes dashes(pen);
+    if (kind == ArcKind::Arc && !dashes.styled()) {
+        DrawRing(c, pen, box, sweep, outer);
         return;
     }
-    RectList outerRegion = EllipseRegion(outer.left, outer.top, outer.right, outer.bottom);
-    RectList innerRegion = (inner.left < inner.right && inner.top < inner.bottom)
-                               ? EllipseRegion(inner.left, inner.top, inner.right, inner.bottom)
-                               : RectList{};
-    RectList ring = SweepPixels(box, sweep, CombineRects(outerRegion, innerRegion, RGN_DIFF));
-    RectList lines;
-    {
-        POINT ps = RayPoint(box, c.X(xs), c.Y(ys));
-        POINT pe = RayPoint(box, c.X(xe), c.Y(ye));
-        RectList inside;
-        if (kind == ArcKind::Pie) {
-            inside = SweepPixels(box, sweep, innerRegion);
-            POINT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
-            AddLinePixels(lines, centre.x, centre.y, ps.x, ps.y, width);
-            AddLinePixels(lines, pe.x, pe.y, centre.x, centre.y, width);
+    // The outline: the arc, then for a pie the radii from its end to the
+    // centre and back to its start, for a chord the line from end to start.
+    const RectList ellipse = EllipseRegion(outer.left, outer.top, outer.right, outer.bottom);
+    RectList band;
+    if (pen.width == 1) {
+        band = RegionFrame(ellipse, 1, 1);
+    } else {
+        const RECT inner = Inset(outer, pen.width);
+        band = Empty(inner) ? ellipse
+                            : CombineRects(ellipse, EllipseRegion(inner.left, inner.top, inner.right, inner.bottom),
+                                           RGN_DIFF);
+    }
+    const RectList arc = SweepPixels(box, sweep, band);
+    Stroke stroke;
+    POINT ps = RayPoint(box, c.X(xs), c.Y(ys));
+    POINT pe = RayPoint(box, c.X(xe), c.Y(ye));
+    if (pen.width == 1 || dashes.styled()) {
+        const std::vector<POINT> path = AroundCentre(box, sweep.start, arc);
+        if (dashes.styled()) {
+            AddPath(stroke, dashes, path);
         } else {
-            // The side of the chord the arc lies on: every pixel of the
-            // sweep, and those of the rest on the sweep's side of the chord.
-            Vec chord{static_cast<int64_t>(pe.x - ps.x), static_cast<int64_t>(pe.y - ps.y)};
-            RectList all = innerRegion;
-            RectList keep;
-            for (const RECT& row : all) {
-                for (int y = row.top; y < row.bottom; ++y) {
-                    for (int x = row.left; x < row.right; ++x) {
-                        Vec p{static_cast<int64_t>(x - ps.x), static_cast<int64_t>(y - ps.y)};
-                        // Screen coordinates: the arc runs counter-clockwise, so
-                        // it lies to the right of the chord from start to end.
-                        if (Cross(chord, p) <= 0) keep.push_back(RECT{x, y, x + 1, y + 1});
-                    }
-                }
-            }
-            inside = CombineRects(keep, RectList{}, RGN_OR);
-            AddLinePixels(lines, pe.x, pe.y, ps.x, ps.y, width);
+            stroke.on = arc;
         }
+        // A 1-pixel pen's lines end on the arc's own end pixels, so the
+        // outline is closed.
+        if (!path.empty() && pen.width == 1) {
+            ps = path.front();
+            pe = path.back();
+        }
+    } else {
+        stroke.on = arc;
+    }
+    const int width = pen.width;
+    if (kind == ArcKind::Pie) {
+        const POINT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+        AddLine(stroke, dashes, pe.x, pe.y, centre.x, centre.y, width);
+        AddLine(stroke, dashes, centre.x, centre.y, ps.x, ps.y, width);
+    } else if (kind == ArcKind::Chord) {
+        AddLine(stroke, dashes, pe.x, pe.y, ps.x, ps.y, width);
+    }
+    if (kind != ArcKind::Arc) {
+        const RectList outline = stroke.All();
+        RectList inside;
+        if (!Enclosed(outline, inside)) {
+            // Too large to walk: what of the ellipse's inside lies on the
+            // arc's side, clipped.
+            RectList within = IntersectRects(CombineRects(ellipse, band, RGN_DIFF), c.clipBox);
+            if (kind == ArcKind::Pie) {
+                inside = SweepPixels(box, sweep, within);
+            } else {
+                RectList keep;
+                for (const RECT& row : within)
+                    for (int y = row.top; y < row.bottom; ++y)
+                        for (int x = row.left; x < row.right; ++x)
+                            if (Cross(Vec{pe.x - ps.x, pe.y - ps.y}, Vec{x - ps.x, y - ps.y}) >= 0)
+                                keep.push_back(RECT{x, y, x + 1, y + 1});
+                inside = CombineRects(keep, RectList{}, RGN_OR);
+            }
+            inside = CombineRects(inside, outline, RGN_DIFF);
+        }
+        if (!hasPen) inside = CombineRects(inside, outline, RGN_OR);
         Fill(c, inside);
     }
-    if (hasPen) {
-        Outline(c, pen, CombineRects(ring, CombineRects(lines, RectList{}, RGN_OR), RGN_OR));
-    }
+    if (hasPen) PaintStroke(c, pen, stroke);
 }
 
-// Scan-line fill of a polygon at pixel centres: a pixel is inside when its
-// centre is (alternate: an odd number of crossings to its left; winding: a
-// non-zero sum), which leaves out the right and bottom edges.
+// Scan-line fill of a polygon, sampled where the pen's pixels are centred:
+// a pixel is inside when the point (x, y) is (alternate: an odd number of
+// crossings to its left; winding: a non-zero sum), which leaves out the
+// right and bottom edges.  The pen's outline runs along the same lines, so
+// fill and frame meet.
 RectList PolygonArea(const std::vector<POINT>& pts, bool winding) {
     RectList out;
     if (pts.size() < 3) return out;
@@ -275,15 +420,15 @@ RectList PolygonArea(const std::vector<POINT>& pts, bool winding) {
     };
     std::vector<Crossing> xs;
     for (int y = top; y < bottom; ++y) {
-        double yc = y + 0.5;
         xs.clear();
         for (size_t i = 0; i < pts.size(); ++i) {
             POINT a = pts[i], b = pts[(i + 1) % pts.size()];
             if (a.y == b.y) continue;
             int dir = a.y < b.y ? 1 : -1;
             if (a.y > b.y) std::swap(a, b);
-            if (yc < a.y || yc >= b.y) continue;
-            xs.push_back(Crossing{a.x + (yc - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y), dir});
+            if (y < a.y || y >= b.y) continue;
+            xs.push_back(Crossing{a.x + static_cast<double>(y - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y),
+                                  dir});
         }
         std::sort(xs.begin(), xs.end(), [](const Crossing& p, const Crossing& q) { return p.x < q.x; });
         int count = 0;
@@ -291,8 +436,8 @@ RectList PolygonArea(const std::vector<POINT>& pts, bool winding) {
             count += winding ? xs[i].dir : 1;
             bool inside = winding ? count != 0 : (count & 1) != 0;
             if (!inside) continue;
-            int x0 = static_cast<int>(std::ceil(xs[i].x - 0.5));
-            int x1 = static_cast<int>(std::ceil(xs[i + 1].x - 0.5));
+            int x0 = static_cast<int>(std::ceil(xs[i].x));
+            int x1 = static_cast<int>(std::ceil(xs[i + 1].x));
             if (x0 < x1) out.push_back(RECT{x0, y, x1, y + 1});
         }
     }
@@ -360,16 +505,20 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
     if (!BeginDraw(dc, c)) return TRUE;
     std::vector<POINT> pts(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) pts[static_cast<size_t>(i)] = POINT{c.X(points[i].x), c.Y(points[i].y)};
-    Fill(c, PolygonArea(pts, d->state.polyFillMode == WINDING));
+    RectList area = PolygonArea(pts, d->state.polyFillMode == WINDING);
     Pen pen;
-    if (PenOf(c, pen)) {
-        RectList pixels;
-        for (size_t i = 0; i < pts.size(); ++i) {
-            const POINT& a = pts[i];
-            const POINT& b = pts[(i + 1) % pts.size()];
-            AddLinePixels(pixels, a.x, a.y, b.x, b.y, pen.width);
-        }
-        PaintPixels(c, pixels, PenPaint(c, pen), PenRop(c));
+    if (!PenOf(c, pen)) {
+        Fill(c, area);
+        return TRUE;
     }
+    Stroke stroke;
+    Dashes dashes(pen);
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const POINT& a = pts[i];
+        const POINT& b = pts[(i + 1) % pts.size()];
+        AddLine(stroke, dashes, a.x, a.y, b.x, b.y, pen.width);
+    }
+    Fill(c, CombineRects(area, stroke.All(), RGN_DIFF));
+    PaintStroke(c, pen, stroke);
     return TRUE;
 }

@@ -425,3 +425,324 @@ TEST(GdiShapes, ExactColoursAndMonochromeMapping) {
 }
 
 }  // namespace
+
+// ---- The shape calls against the platform's rules -----------------------------
+
+namespace {
+
+// One call of each filled shape over the box (2, 2, 18, 14), whatever pen
+// and brush the DC holds.
+struct ShapeCall {
+    const char* name;
+    void (*draw)(HDC dc);
+    POINT inside;  // a pixel of the interior, clear of any pen up to 3 wide
+};
+const ShapeCall kShapes[] = {
+    {"Rectangle", [](HDC dc) { Rectangle(dc, 2, 2, 18, 14); }, {11, 7}},
+    {"RoundRect", [](HDC dc) { RoundRect(dc, 2, 2, 18, 14, 8, 6); }, {11, 7}},
+    {"Ellipse", [](HDC dc) { Ellipse(dc, 2, 2, 18, 14); }, {11, 7}},
+    {"Pie", [](HDC dc) { Pie(dc, 2, 2, 18, 14, 18, 8, 10, 2); }, {13, 5}},
+    {"Pie, three quarters", [](HDC dc) { Pie(dc, 2, 2, 18, 14, 10, 2, 18, 8); }, {6, 10}},
+    {"Chord", [](HDC dc) { Chord(dc, 2, 2, 18, 14, 18, 9, 2, 6); }, {10, 5}},
+    {"Chord, three quarters", [](HDC dc) { Chord(dc, 2, 2, 18, 14, 10, 2, 18, 8); }, {6, 10}},
+    {"Polygon",
+     [](HDC dc) {
+         POINT p[4] = {{2, 2}, {17, 5}, {12, 13}, {3, 9}};
+         Polygon(dc, p, 4);
+     },
+     {10, 7}},
+};
+
+struct BrushIn {
+    HDC dc;
+    HBRUSH brush;
+    HGDIOBJ old;
+    BrushIn(HDC d, COLORREF colour) : dc(d), brush(CreateSolidBrush(colour)) { old = SelectObject(dc, brush); }
+    ~BrushIn() {
+        SelectObject(dc, old);
+        DeleteObject(brush);
+    }
+};
+
+// The canvas's pixels as classes: background, pen, brush, anything else.
+enum Class { kBackground, kPen, kBrush, kOther };
+struct Classes {
+    int width, height;
+    std::vector<Class> at;
+    Class operator()(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return kBackground;
+        return at[static_cast<size_t>(y * width + x)];
+    }
+};
+Classes Classify(const Canvas& canvas, COLORREF background, COLORREF pen, COLORREF brush) {
+    Classes c{canvas.width, canvas.height, {}};
+    for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x) {
+            COLORREF v = canvas.At(x, y);
+            c.at.push_back(v == background ? kBackground : v == pen ? kPen : v == brush ? kBrush : kOther);
+        }
+    return c;
+}
+
+// Background pixels reachable from the canvas's edge through background.
+std::vector<bool> Outside(const Classes& c) {
+    std::vector<bool> out(c.at.size(), false);
+    std::vector<std::pair<int, int>> todo;
+    auto reach = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= c.width || y >= c.height || c(x, y) != kBackground) return;
+        size_t i = static_cast<size_t>(y * c.width + x);
+        if (out[i]) return;
+        out[i] = true;
+        todo.push_back({x, y});
+    };
+    for (int x = 0; x < c.width; ++x) reach(x, 0), reach(x, c.height - 1);
+    for (int y = 0; y < c.height; ++y) reach(0, y), reach(c.width - 1, y);
+    while (!todo.empty()) {
+        auto [x, y] = todo.back();
+        todo.pop_back();
+        reach(x - 1, y), reach(x + 1, y), reach(x, y - 1), reach(x, y + 1);
+    }
+    return out;
+}
+
+// Where fill and frame fail to meet: background shut inside the shape, or
+// brush next to the outside with no pen between.
+std::string Gaps(const Classes& c) {
+    std::vector<bool> outside = Outside(c);
+    std::string found;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            size_t i = static_cast<size_t>(y * c.width + x);
+            bool shut = c(x, y) == kBackground && !outside[i];
+            bool leaks = false;
+            if (c(x, y) == kBrush) {
+                for (auto [u, v] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+                    bool in = u >= 0 && v >= 0 && u < c.width && v < c.height;
+                    leaks |= !in || (c(u, v) == kBackground && outside[static_cast<size_t>(v * c.width + u)]);
+                }
+            }
+            if (shut || leaks) found += testing::PrintToString(std::pair{x, y}) + (shut ? " shut " : " leaks ");
+        }
+    return found;
+}
+
+}  // namespace
+
+// The drawing mode combines the interior with the screen as it does the pen:
+// exclusive-or of red over green is yellow, R2_NOT inverts, R2_NOP keeps;
+// drawn twice with exclusive-or every pixel, pen and interior, comes back, so
+// none is combined twice.
+TEST(GdiShapes, DrawingModeAppliesToInteriors) {
+    struct Mode {
+        int rop2;
+        COLORREF inside;
+    } modes[] = {{R2_XORPEN, RGB(255, 255, 0)}, {R2_NOT, RGB(255, 0, 255)}, {R2_NOP, kGreen},
+                 {R2_MERGEPEN, RGB(255, 255, 0)}, {R2_MASKPEN, kBlack}, {R2_COPYPEN, kRed}};
+    const ShapeCall paintRgn{"PaintRgn",
+                             [](HDC dc) {
+                                 HRGN r = CreateEllipticRgn(2, 2, 18, 14);
+                                 PaintRgn(dc, r);
+                                 DeleteObject(r);
+                             },
+                             {11, 7}};
+    std::vector<ShapeCall> calls(std::begin(kShapes), std::end(kShapes));
+    calls.push_back(paintRgn);
+    for (const ShapeCall& shape : calls) {
+        for (const Mode& m : modes) {
+            SCOPED_TRACE(testing::Message() << shape.name << ", mode " << m.rop2);
+            Canvas canvas(20, 16, 32, kGreen);
+            BrushIn red(canvas.dc, kRed);
+            SelectObject(canvas.dc, GetStockObject(NULL_PEN));
+            SetROP2(canvas.dc, m.rop2);
+            shape.draw(canvas.dc);
+            EXPECT_EQ(canvas.At(shape.inside.x, shape.inside.y), m.inside);
+            EXPECT_EQ(canvas.At(0, 0), kGreen);
+        }
+        for (int width : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << shape.name << ", pen " << width << ", twice");
+            Canvas canvas(20, 16, 32, kGreen);
+            BrushIn red(canvas.dc, kRed);
+            PenIn pen(canvas.dc, width, kBlack);
+            SetROP2(canvas.dc, R2_XORPEN);
+            shape.draw(canvas.dc);
+            EXPECT_EQ(canvas.At(shape.inside.x, shape.inside.y), RGB(255, 255, 0));
+            shape.draw(canvas.dc);
+            EXPECT_EQ(canvas.Count(kGreen), 20 * 16);
+        }
+    }
+    EXPECT_TRUE(CountsAreZero());
+}
+
+// The brush fills up to the outline and not beyond it, with pens of one and
+// three pixels and the inside frame.
+TEST(GdiShapes, FillAndFrameMeet) {
+    for (const ShapeCall& shape : kShapes) {
+        for (auto [style, width] : {std::pair{PS_SOLID, 1}, {PS_SOLID, 3}, {PS_INSIDEFRAME, 3}}) {
+            SCOPED_TRACE(testing::Message() << shape.name << ", pen style " << style << " width " << width);
+            Canvas canvas(20, 16, 32, kWhite);
+            BrushIn red(canvas.dc, kRed);
+            HPEN pen = CreatePen(style, width, kBlack);
+            HGDIOBJ old = SelectObject(canvas.dc, pen);
+            shape.draw(canvas.dc);
+            EXPECT_EQ(Gaps(Classify(canvas, kWhite, kBlack, kRed)), "");
+            EXPECT_GT(canvas.Count(kRed), 0);
+            SelectObject(canvas.dc, old);
+            DeleteObject(pen);
+        }
+    }
+}
+
+// Slanted right-hand edges, thin slivers, the clock's hands: fill and frame
+// meet, and the fill under a pen is the fill without one, less the outline.
+TEST(GdiShapes, PolygonFillAndFrameMeetAndTheFillIsTheNullPensLessTheOutline) {
+    const std::vector<std::vector<POINT>> polygons = {
+        {{1, 1}, {9, 2}, {20, 13}, {3, 12}},
+        {{2, 1}, {28, 4}, {5, 14}},
+        {{14, 0}, {29, 14}, {0, 9}},
+        {{1, 14}, {15, 1}, {29, 14}},
+        {{0, 0}, {29, 1}, {29, 3}},
+        {{3, 2}, {4, 14}, {6, 2}},
+        {{5, 13}, {24, 12}, {13, 1}, {7, 6}},
+        {{0, 15}, {29, 0}, {29, 15}},
+    };
+    auto withHand = polygons;
+    // The minute and hour hands at 10:10:15 (S = 240), moved into the picture.
+    withHand.push_back({{120 - 118, 120 - 72}, {174 - 118, 96 - 72}, {203 - 118, 73 - 72}, {168 - 118, 85 - 72}});
+    withHand.push_back({{120 - 60, 120 - 77}, {86 - 60, 87 - 77}, {62 - 60, 79 - 77}, {77 - 60, 99 - 77}});
+    for (const auto& pts : withHand) {
+        std::string where;
+        for (POINT p : pts) where += testing::PrintToString(std::pair{p.x, p.y});
+        SCOPED_TRACE(where);
+        Canvas framed(90, 50, 32, kWhite), bare(90, 50, 32, kWhite);
+        {
+            BrushIn red(framed.dc, kRed);
+            Polygon(framed.dc, pts.data(), static_cast<int>(pts.size()));
+        }
+        {
+            BrushIn red(bare.dc, kRed);
+            SelectObject(bare.dc, GetStockObject(NULL_PEN));
+            Polygon(bare.dc, pts.data(), static_cast<int>(pts.size()));
+            SelectObject(bare.dc, GetStockObject(BLACK_PEN));
+        }
+        EXPECT_EQ(Gaps(Classify(framed, kWhite, kBlack, kRed)), "");
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 90; ++x) {
+                COLORREF f = framed.At(x, y), b = bare.At(x, y);
+                if (f == kRed) {
+                    EXPECT_EQ(b, kRed) << x << "," << y << ": filled only under a pen";
+                }
+                if (b == kRed) {
+                    EXPECT_NE(f, kWhite) << x << "," << y << ": filled only without a pen";
+                }
+            }
+    }
+}
+
+// An empty box paints nothing, with or without a pen, wide or thin.
+TEST(GdiShapes, EmptyBoxesPaintNothing) {
+    const ShapeCall empties[] = {
+        {"Rectangle flat", [](HDC dc) { Rectangle(dc, 2, 1, 6, 1); }, {}},
+        {"Rectangle thin", [](HDC dc) { Rectangle(dc, 4, 1, 4, 7); }, {}},
+        {"RoundRect", [](HDC dc) { RoundRect(dc, 2, 1, 2, 3, 2, 2); }, {}},
+        {"Ellipse", [](HDC dc) { Ellipse(dc, 3, 5, 9, 5); }, {}},
+        {"Pie", [](HDC dc) { Pie(dc, 3, 3, 3, 9, 0, 0, 9, 9); }, {}},
+        {"Chord", [](HDC dc) { Chord(dc, 3, 3, 9, 3, 0, 0, 9, 9); }, {}},
+        {"Arc", [](HDC dc) { Arc(dc, 3, 3, 9, 3, 0, 0, 9, 9); }, {}},
+    };
+    for (const ShapeCall& shape : empties) {
+        for (int width : {0, 1, 3}) {
+            SCOPED_TRACE(testing::Message() << shape.name << ", pen " << width);
+            Canvas canvas(10, 10, 32, kWhite);
+            BrushIn red(canvas.dc, kRed);
+            HPEN pen = width ? CreatePen(PS_SOLID, width, kBlack) : CreatePen(PS_NULL, 1, kBlack);
+            HGDIOBJ old = SelectObject(canvas.dc, pen);
+            shape.draw(canvas.dc);
+            EXPECT_EQ(canvas.Count(kWhite), 100);
+            SelectObject(canvas.dc, old);
+            DeleteObject(pen);
+        }
+    }
+}
+
+// A 1-pixel pen draws curves 8-connected and one pixel thick: along a closed
+// outline every pixel has exactly two neighbours on it, along an open arc
+// only the two ends have one; no four pixels of it make a square.
+TEST(GdiShapes, OnePixelCurvesAreEightConnectedAndOnePixelThick) {
+    struct Case {
+        const char* name;
+        void (*draw)(HDC dc);
+        int ends;
+    } cases[] = {
+        {"Ellipse 24 x 14", [](HDC dc) { Ellipse(dc, 1, 1, 25, 15); }, 0},
+        {"Ellipse 9 x 13", [](HDC dc) { Ellipse(dc, 3, 1, 12, 14); }, 0},
+        {"circle 15", [](HDC dc) { Ellipse(dc, 2, 0, 17, 15); }, 0},
+        {"circle 6", [](HDC dc) { Ellipse(dc, 2, 2, 8, 8); }, 0},
+        {"RoundRect", [](HDC dc) { RoundRect(dc, 1, 1, 25, 15, 10, 8); }, 0},
+        {"RoundRect, large corners", [](HDC dc) { RoundRect(dc, 1, 1, 25, 15, 23, 13); }, 0},
+        {"Arc, full", [](HDC dc) { Arc(dc, 1, 1, 25, 15, 0, 0, 0, 0); }, 0},
+        {"Arc, quarter", [](HDC dc) { Arc(dc, 1, 1, 25, 15, 25, 8, 13, 0); }, 2},
+        {"Arc, three quarters", [](HDC dc) { Arc(dc, 1, 1, 25, 15, 13, 0, 25, 8); }, 2},
+        {"Arc, from 1 to 7 o'clock", [](HDC dc) { Arc(dc, 1, 1, 25, 15, 20, 0, 5, 15); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(26, 16, 32, kWhite);
+        SelectObject(canvas.dc, GetStockObject(NULL_BRUSH));
+        c.draw(canvas.dc);
+        auto on = [&](int x, int y) { return canvas.At(x, y) == kBlack; };
+        int ends = 0, pixels = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 26; ++x) {
+                if (!on(x, y)) continue;
+                ++pixels;
+                int n = 0;
+                for (int v = y - 1; v <= y + 1; ++v)
+                    for (int u = x - 1; u <= x + 1; ++u) n += (u != x || v != y) && on(u, v);
+                EXPECT_TRUE(n == 2 || (n == 1 && c.ends)) << x << "," << y << " has " << n << " neighbours";
+                ends += n == 1;
+                EXPECT_FALSE(on(x + 1, y) && on(x, y + 1) && on(x + 1, y + 1)) << "square at " << x << "," << y;
+            }
+        EXPECT_EQ(ends, c.ends);
+        EXPECT_GT(pixels, 12);
+    }
+}
+
+// The outline of a pie or a chord with a 1-pixel pen is the arc's, plus its
+// straight lines; and a chord fills the segment between its line and the
+// arc, on whichever side of the centre that lies.
+TEST(GdiShapes, PieAndChordFillTheirSideOfTheArc) {
+    struct Case {
+        const char* name;
+        bool pie;
+        int xs, ys, xe, ye;
+        POINT in, out;  // a pixel of the fill, one left alone
+    } cases[] = {
+        {"chord, 3 to 12 o'clock", false, 24, 10, 12, 0, {18, 4}, {12, 10}},
+        {"chord, 12 to 3 o'clock", false, 12, 0, 24, 10, {12, 10}, {20, 3}},
+        {"chord, 9 to 3 o'clock", false, 0, 10, 24, 10, {12, 15}, {12, 5}},
+        {"chord, 3 to 9 o'clock", false, 24, 10, 0, 10, {12, 5}, {12, 15}},
+        {"pie, 3 to 12 o'clock", true, 24, 10, 12, 0, {16, 6}, {8, 14}},
+        {"pie, 12 to 3 o'clock", true, 12, 0, 24, 10, {8, 14}, {16, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas shape(26, 22, 32, kWhite), arc(26, 22, 32, kWhite);
+        {
+            BrushIn red(shape.dc, kRed);
+            (c.pie ? Pie : Chord)(shape.dc, 1, 1, 25, 21, c.xs, c.ys, c.xe, c.ye);
+        }
+        Arc(arc.dc, 1, 1, 25, 21, c.xs, c.ys, c.xe, c.ye);
+        EXPECT_EQ(shape.At(c.in.x, c.in.y), kRed);
+        EXPECT_EQ(shape.At(c.out.x, c.out.y), kWhite);
+        int extra = 0;
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < 26; ++x) {
+                if (arc.At(x, y) == kBlack) {
+                    EXPECT_EQ(shape.At(x, y), kBlack) << x << "," << y;
+                }
+                extra += shape.At(x, y) == kBlack && arc.At(x, y) != kBlack;
+            }
+        EXPECT_LE(extra, c.pie ? 24 : 25) << "no more than the straight lines";
+        EXPECT_EQ(Gaps(Classify(shape, kWhite, kBlack, kRed)), "");
+    }
+}
