@@ -375,6 +375,9 @@ void DrawArc(HDC dc, ArcKind kind, int l, int t, int r, int b, int xs, int ys, i
     } else if (kind == ArcKind::Chord) {
         AddLine(stroke, dashes, pe.x, pe.y, ps.x, ps.y, width);
     }
+    // The lines' stamps reach no further than the arc's band.
+    stroke.on = IntersectRects(stroke.on, outer);
+    stroke.off = IntersectRects(stroke.off, outer);
     if (kind != ArcKind::Arc) {
         const RectList outline = stroke.All();
         RectList inside;
