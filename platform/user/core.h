@@ -42,6 +42,14 @@ WindowClass* FindClass(LPCSTR name, HINSTANCE instance);
 
 // ---- Windows ----------------------------------------------------------------
 
+// A window's own scroll bar: shown while the style has WS_VSCROLL or
+// WS_HSCROLL.
+struct ScrollBarState {
+    int min = 0;
+    int max = 100;
+    int pos = 0;
+};
+
 struct Window {
     HWND handle = 0;
     WindowClass* cls = nullptr;
@@ -57,6 +65,7 @@ struct Window {
     WORD id = 0;                     // a child's id (the menu argument)
     HINSTANCE instance = 0;
     HMENU menu = 0;
+    ScrollBarState scroll[2];        // SB_HORZ, SB_VERT
     std::vector<uint8_t> extra;      // cbWndExtra bytes
     intptr_t dialogProc = 0;         // the full DWL_DLGPROC pointer (see user.h)
     RectList update;                 // client pixels still to paint
@@ -98,11 +107,24 @@ struct Frame {
     int captionHeight = 0;  // the bar, without the frame around it
     int frameWidth = 0;
     bool modal = false;
+    int menuTop = 0;        // the menu bar's first row, from the window's top
+    int menuHeight = 0;     // its rows and the line beneath them, 0 without one
 };
 Frame FrameOf(DWORD style, DWORD exStyle, bool dialogClass);
+// With the menu bar and the scroll bars of the window, at that size.
+Frame FrameOf(const Window& w, const RECT& window);
 RECT ClientFromWindow(const Window& w, const RECT& window);
+// A scroll bar in window coordinates (empty when the window has none).
+RECT ScrollBarRect(const Window& w, int bar);
 void PaintNonClient(Window& w);
 int  HitTest(Window& w, POINT screen);
+
+// ---- Scroll bars (scrollbar.cpp) --------------------------------------------
+
+void PaintScrollBars(Window& w, HDC windowDC);
+// A press on a scroll bar at that screen point: runs the bar until the
+// button goes up (MSGF_SCROLLBAR), sending WM_VSCROLL or WM_HSCROLL.
+void TrackScrollBar(HWND window, int bar, POINT screen);
 
 // ---- Painting (paint.cpp) ---------------------------------------------------
 
@@ -148,6 +170,8 @@ POINT CursorPosition();
 // Windows changed: the next look for input gives the window now under the
 // pointer a mouse move when it is another than the last one.
 void PointerMayBeOverAnotherWindow();
+// The virtual key of the last key pressed, 0 when a mouse button came after it.
+int LastKeyPressed();
 void SetCursorPosition(int x, int y, bool warp);
 DWORD MessageTimeNow();
 void ForgetCaptureOf(HWND window);

@@ -50,12 +50,21 @@ LRESULT SysCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     case SC_NEXTWINDOW: ActivateNeighbour(window, false); return 0;
     case SC_PREVWINDOW: ActivateNeighbour(window, true); return 0;
     case SC_KEYMENU:
-        // Alt+Space opens the system menu; there are no menu bars to open.
-        if (LOWORD(lParam) == ' ')
+        // Alt+Space opens the system menu; Alt with a letter the menu bar's
+        // item of that letter; Alt or F10 alone the bar itself.
+        if (LOWORD(lParam) == ' ') {
             if (Window* w = Find(window); w && (w->style & WS_SYSMENU)) TrackSystemMenu(window);
+        } else if (GetMenu(window)) {
+            TrackMenuBarKey(window, char(LOWORD(lParam)));
+        }
         return 0;
     case SC_MOUSEMENU:
-        if (Window* w = Find(window); w && (w->style & WS_SYSMENU)) TrackSystemMenu(window);
+        if ((wParam & 0x000F) == HTMENU) TrackMenuBarMouse(window, MAKEPOINT(lParam));
+        else if (Window* w = Find(window); w && (w->style & WS_SYSMENU)) TrackSystemMenu(window);
+        return 0;
+    case SC_VSCROLL:
+    case SC_HSCROLL:
+        TrackScrollBar(window, (wParam & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, MAKEPOINT(lParam));
         return 0;
     // No task list, no hot keys, no moving or sizing loop: nothing happens.
     default: return 0;
@@ -135,6 +144,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         user::EraseWithClassBrush(*w, HDC(wParam));
         return 1;
     case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_NCDESTROY:
+        user::ForgetMenusOf(window, (w->style & WS_CHILD) ? 0 : w->menu);
+        w->menu = 0;
+        return 0;
     case WM_SETTEXT: {
         const char* text = reinterpret_cast<const char*>(lParam);
         w->text = text ? text : "";
@@ -187,11 +200,22 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (HWND top = user::TopLevelHandle(window)) SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSCHAR:
-        if (wParam == ' ' && (DWORD(lParam) & (1u << 29)))
-            if (HWND top = user::TopLevelHandle(window)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        if ((DWORD(lParam) & (1u << 29)) && BYTE(wParam) >= ' ')
+            if (HWND top = user::TopLevelHandle(window)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, BYTE(wParam));
+        return 0;
+    case WM_SYSKEYUP:
+        // Alt or F10 pressed and let go with no other key between.
+        if ((wParam == VK_MENU || wParam == VK_F10) && user::LastKeyPressed() == int(wParam))
+            if (HWND top = user::TopLevelHandle(window)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     case WM_NCLBUTTONDOWN:
-        if (wParam == HTSYSMENU) SendMessage(window, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
+        switch (wParam) {
+        case HTSYSMENU: SendMessage(window, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam); break;
+        case HTMENU: SendMessage(window, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam); break;
+        case HTVSCROLL: SendMessage(window, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lParam); break;
+        case HTHSCROLL: SendMessage(window, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, lParam); break;
+        default: break;
+        }
         return 0;
     case WM_NCLBUTTONDBLCLK:
         // A double click on the system-menu box closes the window.
@@ -202,7 +226,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!pos) return 0;
         Window* p = Find(w->parent);
         int ox = p && !p->desktop ? p->client.left : 0, oy = p && !p->desktop ? p->client.top : 0;
-        if (!(pos->flags & SWP_NOSIZE))
+        if (!(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_FRAMECHANGED))
             SendMessage(window, WM_SIZE, 0,
                         MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
         if (!(w = Find(window))) return 0;

@@ -59,6 +59,7 @@ struct Input {
     int showCount = 0;
     LastDown lastDown;
     KeyCharNote note;
+    int lastKey = 0;         // the last key pressed; 0 after a mouse button
 };
 
 Input& State() {
@@ -173,6 +174,7 @@ bool RouteKey(const host::Event& e, bool down, MSG& out) {
     if (down) {
         if (!previous) s.keys[vk] ^= 0x01;
         s.keys[vk] |= 0x80;
+        s.lastKey = vk;
     } else {
         s.keys[vk] &= ~0x80;
     }
@@ -270,7 +272,7 @@ bool NextInputMessage(MSG& message) {
         case host::EventKind::ButtonUp: {
             bool down = e.kind == host::EventKind::ButtonDown;
             int vk = ButtonVk(e.button);
-            if (down) s.keys[vk] |= 0x80;
+            if (down) s.keys[vk] |= 0x80, s.lastKey = 0;
             else s.keys[vk] &= ~0x80;
             if (RouteMouse(ButtonMessage(e.button, down), message)) return true;
             continue;
@@ -294,6 +296,8 @@ bool NextInputMessage(MSG& message) {
 void PointerMayBeOverAnotherWindow() { State().recheck = true; }
 
 POINT CursorPosition() { return State().cursor; }
+
+int LastKeyPressed() { return State().lastKey; }
 
 void SetCursorPosition(int x, int y, bool warp) {
     Clamp(x, y);

@@ -1,5 +1,5 @@
-// Menus as objects: the system menu of each window, its items and their
-// states.
+// Menus as objects: menu bars and their popups as the program makes them,
+// the system menu of each window, their items and their states.
 #include "menu_internal.h"
 
 namespace dlg {
@@ -72,6 +72,11 @@ void ForgetSystemMenu(HWND window) {
     g_systemCopies.erase(copy);
 }
 
+HMENU SystemMenuCopy(HWND window) {
+    auto copy = g_systemCopies.find(window);
+    return copy != g_systemCopies.end() && FindMenu(copy->second) ? copy->second : 0;
+}
+
 MenuItem* FindItem(Menu& menu, UINT item, UINT flags) {
     if (flags & MF_BYPOSITION) return item < menu.items.size() ? &menu.items[item] : nullptr;
     for (MenuItem& entry : menu.items)
@@ -80,6 +85,64 @@ MenuItem* FindItem(Menu& menu, UINT item, UINT flags) {
 }
 
 }  // namespace dlg
+
+void user::ForgetMenusOf(HWND window, HMENU bar) {
+    dlg::ForgetSystemMenu(window);
+    if (bar) DestroyMenu(bar);
+}
+
+HMENU CreateMenu(void) {
+    HMENU handle = dlg::NewMenuHandle();
+    if (handle) dlg::g_menus[handle] = dlg::Menu{};
+    return handle;
+}
+
+HMENU CreatePopupMenu(void) { return CreateMenu(); }
+
+// A popup item carries the popup's handle as its id; a separator neither
+// text nor id.
+BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR item) {
+    dlg::Menu* m = dlg::FindMenu(menu);
+    if (!m) return FALSE;
+    if ((flags & MF_POPUP) && (!dlg::FindMenu(HMENU(id)) || HMENU(id) == menu)) return FALSE;
+    dlg::MenuItem entry;
+    entry.flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP);
+    if (!(flags & MF_SEPARATOR)) {
+        entry.id = id;
+        entry.text = item ? item : "";
+    }
+    m->items.push_back(entry);
+    return TRUE;
+}
+
+// Its popups go with it.
+BOOL DestroyMenu(HMENU menu) {
+    dlg::Menu* m = dlg::FindMenu(menu);
+    if (!m) return FALSE;
+    std::vector<HMENU> popups;
+    for (const dlg::MenuItem& item : m->items)
+        if (item.flags & MF_POPUP) popups.push_back(HMENU(item.id));
+    dlg::g_menus.erase(menu);
+    for (HMENU popup : popups) DestroyMenu(popup);
+    return TRUE;
+}
+
+HMENU GetSubMenu(HMENU menu, int position) {
+    dlg::Menu* m = dlg::FindMenu(menu);
+    if (!m || position < 0 || position >= (int)m->items.size()) return 0;
+    const dlg::MenuItem& entry = m->items[position];
+    return (entry.flags & MF_POPUP) ? HMENU(entry.id) : 0;
+}
+
+// Answers the item's former check state, -1 without it.
+BOOL CheckMenuItem(HMENU menu, UINT item, UINT check) {
+    dlg::Menu* m = dlg::FindMenu(menu);
+    dlg::MenuItem* entry = m ? dlg::FindItem(*m, item, check) : nullptr;
+    if (!entry) return -1;
+    UINT old = entry->flags & MF_CHECKED;
+    entry->flags = (entry->flags & ~(UINT)MF_CHECKED) | (check & MF_CHECKED);
+    return (BOOL)old;
+}
 
 HMENU GetSystemMenu(HWND window, BOOL revert) {
     if (!window || !IsWindow(window)) return 0;

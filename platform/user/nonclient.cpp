@@ -1,5 +1,6 @@
 // The non-client area in the Windows 3.1 look: borders, the modal frame, the
-// caption bar with its system-menu box; and hit testing on it.
+// caption bar with its system-menu box, the menu bar beneath it and the
+// scroll bars beside the client area; and hit testing on it.
 #include "core.h"
 
 namespace user {
@@ -64,8 +65,35 @@ Frame FrameOf(DWORD style, DWORD exStyle, bool dialogClass) {
     return f;
 }
 
-RECT ClientFromWindow(const Window& w, const RECT& r) {
+Frame FrameOf(const Window& w, const RECT& r) {
     Frame f = FrameOf(w.style, w.exStyle, IsDialogClass(w));
+    f.menuTop = f.top;
+    if (w.menu && !(w.style & WS_CHILD)) {
+        f.menuHeight = MenuBarHeight(w.menu, (r.right - r.left) - f.left - f.right);
+        f.top += f.menuHeight;
+    }
+    // A scroll bar's outer line lies on the frame's inner line, when there is one.
+    int overlap = f.frameWidth > 0 ? 1 : 0;
+    if (w.style & WS_VSCROLL) f.right += GetSystemMetrics(SM_CXVSCROLL) - overlap;
+    if (w.style & WS_HSCROLL) f.bottom += GetSystemMetrics(SM_CYHSCROLL) - overlap;
+    return f;
+}
+
+RECT ScrollBarRect(const Window& w, int bar) {
+    if (!(w.style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) return RECT{0, 0, 0, 0};
+    Frame f = FrameOf(w, w.window);
+    int width = w.window.right - w.window.left, height = w.window.bottom - w.window.top;
+    int overlap = f.frameWidth > 0 ? 1 : 0;
+    RECT c{f.left, f.top, width - f.right, height - f.bottom};
+    if (bar == SB_VERT)
+        return RECT{c.right, c.top - overlap, c.right + GetSystemMetrics(SM_CXVSCROLL),
+                    c.bottom + ((overlap || (w.style & WS_HSCROLL)) ? 1 : 0)};
+    return RECT{c.left - overlap, c.bottom, c.right + ((overlap || (w.style & WS_VSCROLL)) ? 1 : 0),
+                c.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+}
+
+RECT ClientFromWindow(const Window& w, const RECT& r) {
+    Frame f = FrameOf(w, r);
     RECT c{r.left + f.left, r.top + f.top, r.right - f.right, r.bottom - f.bottom};
     if (c.right < c.left) c.right = c.left;
     if (c.bottom < c.top) c.bottom = c.top;
@@ -73,8 +101,8 @@ RECT ClientFromWindow(const Window& w, const RECT& r) {
 }
 
 void PaintNonClient(Window& w) {
-    Frame f = FrameOf(w.style, w.exStyle, IsDialogClass(w));
-    if (!f.frameWidth && !f.caption) return;
+    Frame f = FrameOf(w, w.window);
+    if (!f.frameWidth && !f.caption && !f.menuHeight && !(w.style & (WS_VSCROLL | WS_HSCROLL))) return;
     HWND handle = w.handle;
     HDC dc = GetWindowDC(handle);
     if (!dc) return;
@@ -122,13 +150,28 @@ void PaintNonClient(Window& w) {
             SelectObject(dc, oldFont);
         }
     }
+    if (f.menuHeight) {
+        int left = f.frameWidth, right = all.right - f.frameWidth, bottom = f.menuTop + f.menuHeight;
+        PaintMenuBar(handle, p->menu, dc, left, f.menuTop, right - left);
+        if (!(p = Find(handle))) return;
+        Fill(dc, left, bottom - 1, right, bottom, COLOR_WINDOWFRAME);
+    }
+    PaintScrollBars(*p, dc);
     ReleaseDC(handle, dc);
 }
 
 int HitTest(Window& w, POINT s) {
     if (!PtInRect(&w.window, s)) return HTNOWHERE;
     if (PtInRect(&w.client, s)) return HTCLIENT;
-    Frame f = FrameOf(w.style, w.exStyle, IsDialogClass(w));
+    Frame f = FrameOf(w, w.window);
+    POINT inWindow{s.x - w.window.left, s.y - w.window.top};
+    for (int bar : {SB_VERT, SB_HORZ}) {
+        RECT r = ScrollBarRect(w, bar);
+        if (PtInRect(&r, inWindow)) return bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
+    }
+    if (f.menuHeight && inWindow.y >= f.menuTop && inWindow.y < f.menuTop + f.menuHeight - 1 &&
+        inWindow.x >= f.frameWidth && inWindow.x < (w.window.right - w.window.left) - f.frameWidth)
+        return HTMENU;
     if (f.caption) {
         int left = w.window.left + f.frameWidth, top = w.window.top + f.frameWidth;
         RECT bar{left, top, w.window.right - f.frameWidth, top + f.captionHeight};
@@ -141,4 +184,30 @@ int HitTest(Window& w, POINT s) {
     return HTBORDER;
 }
 
+bool MenuBarRect(HWND window, RECT* screen) {
+    Window* w = Find(window);
+    if (!w) return false;
+    Frame f = FrameOf(*w, w->window);
+    if (!f.menuHeight) return false;
+    if (screen)
+        *screen = RECT{w->window.left + f.frameWidth, w->window.top + f.menuTop, w->window.right - f.frameWidth,
+                       w->window.top + f.menuTop + f.menuHeight - 1};
+    return true;
+}
+
 }  // namespace user
+
+HMENU GetMenu(HWND window) {
+    user::Window* w = user::Find(window);
+    return w && !(w->style & WS_CHILD) ? w->menu : 0;
+}
+
+// The client area gives way to the bar (or takes its room back).
+BOOL SetMenu(HWND window, HMENU menu) {
+    user::Window* w = user::Find(window);
+    if (!w || (w->style & WS_CHILD)) return FALSE;
+    if (menu && GetMenuItemCount(menu) < 0) return FALSE;
+    w->menu = menu;
+    SetWindowPos(window, 0, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}

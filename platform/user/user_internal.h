@@ -57,4 +57,24 @@ void RegisterSystemClasses();
 // for a click on the system-menu box.
 void TrackSystemMenu(HWND window);
 
+// Menu bars.  The height of a bar laid out `width` pixels wide (its rows and
+// the line beneath them), 0 for no menu; the bar drawn into a window DC with
+// its top-left corner at (x, y).
+int  MenuBarHeight(HMENU menu, int width);
+void PaintMenuBar(HWND window, HMENU menu, HDC dc, int x, int y, int width);
+// Runs the window's menu bar as a modal menu and sends the chosen command
+// (WM_COMMAND, or WM_SYSCOMMAND from the system menu): from the keyboard at
+// the item with that mnemonic, dropped down, or with `letter` 0 at the first
+// item, not dropped down; from a press of the mouse at that screen point.
+void TrackMenuBarKey(HWND window, char letter);
+void TrackMenuBarMouse(HWND window, POINT screen);
+// The window goes: its menu bar and its copy of the system menu with it.
+void ForgetMenusOf(HWND window, HMENU bar);
+
+// ---- Provided by the core for the menus ------------------------------------
+
+// The window's menu bar in screen pixels, without the line beneath it;
+// false when it has none.
+bool MenuBarRect(HWND window, RECT* screen);
+
 }  // namespace user

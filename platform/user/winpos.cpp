@@ -127,14 +127,15 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     bool shown = user::IsVisibleOnScreen(*w);
     bool changed = false;
 
-    if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
+    if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE) || (flags & SWP_FRAMECHANGED)) {
         RECT r = w->window;
         if (!(flags & SWP_NOMOVE)) r = user::Rect(r).translated(originX + pos.x - r.left, originY + pos.y - r.top);
         if (!(flags & SWP_NOSIZE)) {
             r.right = r.left + std::max(0, pos.cx);
             r.bottom = r.top + std::max(0, pos.cy);
         }
-        if (!EqualRect(&r, &w->window)) {
+        // A changed frame (a menu bar, a scroll bar) takes room from the client area.
+        if (!EqualRect(&r, &w->window) || (flags & SWP_FRAMECHANGED)) {
             RECT oldClient = w->client;
             w->window = r;
             RECT calc = user::Rect(r).translated(-originX, -originY);

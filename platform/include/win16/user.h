@@ -115,6 +115,8 @@ typedef void    (CALLBACK* TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define HTCAPTION     2
 #define HTSYSMENU     3
 #define HTMENU        5
+#define HTHSCROLL     6
+#define HTVSCROLL     7
 #define HTBORDER      18
 
 /* Mouse and key state flags in wParam of mouse messages */
@@ -628,13 +630,55 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 #define MF_CHECKED    0x0008
 #define MF_STRING     0x0000
 #define MF_POPUP      0x0010
+#define MF_HILITE     0x0080
+#define MF_SYSMENU    0x2000
+#define MF_MOUSESELECT 0x8000
 
+HMENU   CreateMenu(void);
+HMENU   CreatePopupMenu(void);
+BOOL    AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR item);
+BOOL    DestroyMenu(HMENU menu);
+HMENU   GetMenu(HWND window);
+BOOL    SetMenu(HWND window, HMENU menu);
+void    DrawMenuBar(HWND window);
+HMENU   GetSubMenu(HMENU menu, int position);
+BOOL    CheckMenuItem(HMENU menu, UINT item, UINT check);
 HMENU   GetSystemMenu(HWND window, BOOL revert);
 BOOL    EnableMenuItem(HMENU menu, UINT item, UINT flags);
 UINT    GetMenuState(HMENU menu, UINT item, UINT flags);
 int     GetMenuItemCount(HMENU menu);
 UINT    GetMenuItemID(HMENU menu, int position);
 int     GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
+
+/* ---- Scroll bars ---------------------------------------------------------- */
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL  2
+#define SB_BOTH 3
+
+/* WM_VSCROLL / WM_HSCROLL codes */
+#define SB_LINEUP        0
+#define SB_LINELEFT      0
+#define SB_LINEDOWN      1
+#define SB_LINERIGHT     1
+#define SB_PAGEUP        2
+#define SB_PAGELEFT      2
+#define SB_PAGEDOWN      3
+#define SB_PAGERIGHT     3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK    5
+#define SB_TOP           6
+#define SB_LEFT          6
+#define SB_BOTTOM        7
+#define SB_RIGHT         7
+#define SB_ENDSCROLL     8
+
+int     SetScrollPos(HWND window, int bar, int position, BOOL redraw);
+int     GetScrollPos(HWND window, int bar);
+void    SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
+void    GetScrollRange(HWND window, int bar, LPINT minimum, LPINT maximum);
+void    ShowScrollBar(HWND window, int bar, BOOL show);
+void    ScrollWindow(HWND window, int dx, int dy, LPCRECT scroll, LPCRECT clip);
 
 /* ---- Dialogs ------------------------------------------------------------ */
 #define DS_ABSALIGN   0x01L
