@@ -1,4 +1,5 @@
-// The display surface and window DCs: what USER and the host need of GDI.
+// What USER and the host need of GDI beyond the public calls: the display
+// surface, window DCs, and the halftone USER's own drawing calls paint with.
 //
 // GDI draws screen DCs straight into the framebuffer that the host owns.
 // USER makes a DC for a window with its origin (the window's client or whole
@@ -51,5 +52,18 @@ Counts LiveCounts();
 
 // Reads the rectangles of a region object (for USER's update regions).
 RectList RegionRects(HRGN region);
+
+// The halftone of USER's focus rectangle and grey text (halftone.cpp): every
+// other pixel, a checkerboard fixed to the device, its pixel at device
+// (0, 0) included.  Inverts the halftone pixels of `rects` (logical
+// coordinates).
+void InvertHalftone(HDC dc, const RectList& rects);
+// Paints the halftone pixels that the monochrome bitmap `mask` (width x
+// height) marks with 1, its (0, 0) at logical (x, y), with the brush, or
+// with the text colour when the brush paints nothing.
+void PaintHalftone(HDC dc, HBITMAP mask, int x, int y, int width, int height, HBRUSH brush);
+
+// The font selected into a DC.
+HFONT SelectedFont(HDC dc);  // 0: none selected (the system font), or a stale DC
 
 }  // namespace gdi

@@ -1,5 +1,5 @@
-// Rectangle and region fills: FillRect, FrameRect, InvertRect,
-// DrawFocusRect, FillRgn, PaintRgn, FrameRgn, InvertRgn.
+// Region fills: FillRgn, PaintRgn, FrameRgn, InvertRgn.  (The rectangle
+// fills, FillRect and the like, are USER's calls: platform/user/draw.cpp.)
 #include <algorithm>
 
 #include "paint.h"
@@ -11,10 +11,6 @@ namespace {
 
 constexpr uint8_t kPatCopy = 0xF0;
 constexpr uint8_t kDstInvert = 0x55;
-
-RECT ToTarget(const DrawContext& c, const RECT& r) {
-    return RECT{c.X(r.left), c.Y(r.top), c.X(r.right), c.Y(r.bottom)};
-}
 
 void FillTargetRects(const DrawContext& c, const RectList& rects, const Paint& paint, uint8_t rop) {
     for (const RECT& r : rects) RasterFill(c.target, *c.clip, r, paint, rop);
@@ -34,62 +30,6 @@ bool RegionOnTarget(const DrawContext& c, HRGN region, RectList& out) {
 }  // namespace gdi
 
 using namespace gdi;
-
-int FillRect(HDC dc, LPCRECT rect, HBRUSH brush) {
-    DrawContext c;
-    if (!rect || !BeginDraw(dc, c)) return 0;
-    Paint paint;
-    if (!BrushPaint(c, brush, paint)) return 0;
-    RECT r = ToTarget(c, *rect);
-    if (r.left >= r.right || r.top >= r.bottom) return 1;
-    FillTargetRects(c, RectList{r}, paint, kPatCopy);
-    return 1;
-}
-
-int FrameRect(HDC dc, LPCRECT rect, HBRUSH brush) {
-    DrawContext c;
-    if (!rect || !BeginDraw(dc, c)) return 0;
-    Paint paint;
-    if (!BrushPaint(c, brush, paint)) return 0;
-    RECT r = ToTarget(c, *rect);
-    if (r.left >= r.right || r.top >= r.bottom) return 1;
-    FillTargetRects(c,
-                    RectList{RECT{r.left, r.top, r.right, r.top + 1},
-                             RECT{r.left, r.bottom - 1, r.right, r.bottom},
-                             RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1},
-                             RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}},
-                    paint, kPatCopy);
-    return 1;
-}
-
-void InvertRect(HDC dc, LPCRECT rect) {
-    DrawContext c;
-    if (!rect || !BeginDraw(dc, c)) return;
-    RECT r = ToTarget(c, *rect);
-    if (r.left >= r.right || r.top >= r.bottom) return;
-    FillTargetRects(c, RectList{r}, Paint{}, kDstInvert);
-}
-
-void DrawFocusRect(HDC dc, LPCRECT rect) {
-    // Every other pixel of the frame inverted, so a second call takes it away.
-    DrawContext c;
-    if (!rect || !BeginDraw(dc, c)) return;
-    RECT r = ToTarget(c, *rect);
-    if (r.left >= r.right || r.top >= r.bottom) return;
-    Paint none;
-    auto dot = [&](int x, int y) {
-        if (((x + y) & 1) == 0) RasterSpan(c.target, *c.clip, y, x, x + 1, none, kDstInvert);
-    };
-    for (int x = r.left; x < r.right; ++x) {
-        dot(x, r.top);
-        if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
-    }
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-        dot(r.left, y);
-        if (r.right - 1 > r.left) dot(r.right - 1, y);
-    }
-    EndDraw(c, r);
-}
 
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
     DrawContext c;

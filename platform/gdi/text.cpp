@@ -1,4 +1,5 @@
-// Text output: TextOut, ExtTextOut, GetTextExtent.
+// Text output and measurement: TextOut, ExtTextOut, GetTextExtent,
+// GetCharWidth, GetTextCharacterExtra.
 #include <algorithm>
 
 #include "font.h"
@@ -130,4 +131,17 @@ DWORD GetTextExtent(HDC dc, LPCSTR text, int count) {
     int width = TextWidth(font, reinterpret_cast<const unsigned char*>(text), count, d->state.charExtra);
     return static_cast<DWORD>(static_cast<WORD>(width)) |
            (static_cast<DWORD>(static_cast<WORD>(font.face->height)) << 16);
+}
+
+BOOL GetCharWidth(HDC dc, UINT first, UINT last, int* widths) {
+    Dc* d = Lookup<Dc>(dc);
+    if (!d || !widths || first > last || last > 0xFF) return FALSE;
+    const FontFace& face = *FontOf(*d).face;
+    for (UINT c = first; c <= last; ++c) widths[c - first] = face.glyphs[c].advance;
+    return TRUE;
+}
+
+int GetTextCharacterExtra(HDC dc) {
+    Dc* d = Lookup<Dc>(dc);
+    return d ? d->state.charExtra : 0x8000;
 }

@@ -180,6 +180,49 @@ TEST(GdiText, DrawTextPlacesAndUnderlines) {
         for (int x = 6; x < 60; ++x) ASSERT_EQ(clip.At(x, y), kWhite);
 }
 
+TEST(GdiText, DrawTextIgnoresTheDcsAlignmentAndKeepsItsState) {
+    // DrawText lays out from the rectangle's corner whatever the DC's text
+    // alignment, and leaves alignment and colours as it found them.
+    Canvas plain(60, 16), aligned(60, 16);
+    FontIn a(plain.dc, SansSerif(-11)), b(aligned.dc, SansSerif(-11));
+    SetTextAlign(aligned.dc, TA_BASELINE | TA_CENTER | TA_UPDATECP);
+    RECT p{0, 0, 60, 16};
+    DrawText(plain.dc, "&Kenn\tw", -1, &p, DT_SINGLELINE | DT_EXPANDTABS);
+    DrawText(aligned.dc, "&Kenn\tw", -1, &p, DT_SINGLELINE | DT_EXPANDTABS);
+    EXPECT_EQ(plain.Picture(kBlack), aligned.Picture(kBlack));
+    EXPECT_EQ(GetTextAlign(aligned.dc), UINT(TA_BASELINE | TA_CENTER | TA_UPDATECP));
+    EXPECT_EQ(GetBkColor(plain.dc), kWhite);
+    // Character spacing widens the measured and the drawn text alike.
+    RECT calc{0, 0, 200, 16};
+    int narrow = (DrawText(plain.dc, "Kenn", -1, &calc, DT_CALCRECT | DT_SINGLELINE), calc.right);
+    SetTextCharacterExtra(plain.dc, 2);
+    EXPECT_EQ(GetTextCharacterExtra(plain.dc), 2);
+    DrawText(plain.dc, "Kenn", -1, &calc, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(calc.right, narrow + 4 * 2);
+}
+
+TEST(GdiText, GrayStringPaintsEveryOtherPixelOfTheTextAndFreesItsObjects) {
+    Canvas full(40, 16), gray(40, 16);
+    FontIn a(full.dc, SansSerif(-11)), b(gray.dc, SansSerif(-11));
+    TextOut(full.dc, 0, 0, "Wer", 3);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const gdi::Counts before = gdi::LiveCounts();
+    EXPECT_TRUE(GrayString(gray.dc, red, nullptr, LPARAM("Wer"), 3, 0, 0, 0, 0));
+    EXPECT_EQ(gdi::LiveCounts().bitmap, before.bitmap);
+    EXPECT_EQ(gdi::LiveCounts().dc, before.dc);
+    DeleteObject(red);
+    int text = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 40; ++x) {
+            bool inText = full.At(x, y) == kBlack;
+            text += inText;
+            COLORREF want = inText && (x + y) % 2 == 0 ? RGB(255, 0, 0) : kWhite;
+            ASSERT_EQ(gray.At(x, y), want) << x << "," << y;
+        }
+    EXPECT_GT(text, 20);
+    EXPECT_FALSE(GrayString(0x7777, 0, nullptr, LPARAM("x"), 1, 0, 0, 0, 0));
+}
+
 TEST(GdiText, OutlineFallbackWhenTheBitmapFontIsMissing) {
     gdi::SetFontDirectory("/nonexistent");
     HDC dc = CreateCompatibleDC(0);

@@ -325,11 +325,13 @@ BOOL  TextOut(HDC dc, int x, int y, LPCSTR text, int count);
 BOOL  ExtTextOut(HDC dc, int x, int y, UINT options, LPCRECT rect,
                  LPCSTR text, UINT count, const int* dx);
 DWORD GetTextExtent(HDC dc, LPCSTR text, int count);   /* LOWORD width, HIWORD height */
+BOOL  GetCharWidth(HDC dc, UINT first, UINT last, int* widths);   /* advances, without the extra */
 BOOL  GetTextMetrics(HDC dc, LPTEXTMETRIC metrics);
 int   GetTextFace(HDC dc, int size, LPSTR faceName);
 UINT  SetTextAlign(HDC dc, UINT flags);
 UINT  GetTextAlign(HDC dc);
 int   SetTextCharacterExtra(HDC dc, int extra);
+int   GetTextCharacterExtra(HDC dc);
 
 #define TA_NOUPDATECP 0
 #define TA_UPDATECP   1

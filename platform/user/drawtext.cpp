@@ -1,12 +1,11 @@
-// DrawText (formatted text in a rectangle) and GrayString.
+// DrawText (formatted text in a rectangle) and GrayString, on GDI's text
+// calls: the font's metrics and widths, ExtTextOut for each line.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "font.h"
-#include "paint.h"
-
-namespace gdi {
+#include "gdi/display.h"
+#include "win16.h"
 
 namespace {
 
@@ -33,13 +32,13 @@ Line Prefixed(const unsigned char* text, int count, bool prefix) {
 }
 
 struct Layout {
-    const FontFace* face;
+    int widths[256];  // the font's advances
     int charExtra;
     int tabWidth;  // 0 when tabs are not expanded
 
     int Advance(const Ch& ch, int x) const {
         if (ch.c == '\t' && tabWidth > 0) return (x / tabWidth + 1) * tabWidth - x;
-        return face->glyphs[ch.c].advance + charExtra;
+        return widths[ch.c] + charExtra;
     }
     int Width(const Line& line) const {
         int x = 0;
@@ -100,25 +99,21 @@ std::vector<Line> Lines(const Line& text, UINT format, int width, const Layout& 
 
 }  // namespace
 
-}  // namespace gdi
-
-using namespace gdi;
-
 int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
-    Dc* d = Lookup<Dc>(dc);
-    if (!d || !rect || !text) return 0;
+    TEXTMETRIC metrics;
+    if (!rect || !text || !GetTextMetrics(dc, &metrics)) return 0;
     if (count < 0) count = static_cast<int>(std::strlen(text));
-    const Font& font = FontOf(*d);
-    const FontFace& face = *font.face;
-    Layout layout{&face, d->state.charExtra, 0};
+    Layout layout{};
+    GetCharWidth(dc, 0, 255, layout.widths);
+    layout.charExtra = GetTextCharacterExtra(dc);
     if (format & DT_EXPANDTABS) {
         int stops = (format & DT_TABSTOP) ? static_cast<int>((format >> 8) & 0xFF) : 8;
-        layout.tabWidth = std::max(1, stops) * face.aveCharWidth;
+        layout.tabWidth = std::max(1, stops) * metrics.tmAveCharWidth;
     }
     Line all = Prefixed(reinterpret_cast<const unsigned char*>(text), count, !(format & DT_NOPREFIX));
     int width = rect->right - rect->left;
     std::vector<Line> lines = Lines(all, format, width, layout);
-    int lineHeight = face.height + ((format & DT_EXTERNALLEADING) ? face.externalLeading : 0);
+    int lineHeight = metrics.tmHeight + ((format & DT_EXTERNALLEADING) ? metrics.tmExternalLeading : 0);
     int height = lineHeight * static_cast<int>(lines.size());
 
     if (format & DT_CALCRECT) {
@@ -137,16 +132,10 @@ int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
             y = rect->bottom - lineHeight;
         }
     }
-    DrawContext c;
-    if (!BeginDraw(dc, c)) return height;
-    const DcState& s = d->state;
-    uint32_t fg = TargetValue(c.target, s.textColour);
-    uint32_t bg = TargetValue(c.target, s.bkColour);
-    RECT clip{c.X(rect->left), c.Y(rect->top), c.X(rect->right), c.Y(rect->bottom)};
-    const RECT* clipRect = (format & DT_NOCLIP) ? nullptr : &clip;
-    Paint ink;
-    ink.value = fg;
-    RectList underlines;
+    // Each line's cell from its top-left corner, whatever the DC's alignment.
+    UINT align = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    const UINT clipped = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+    gdi::RectList underlines;
     for (const Line& line : lines) {
         int lw = layout.Width(line);
         int x = rect->left;
@@ -155,35 +144,42 @@ int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
         } else if (format & DT_RIGHT) {
             x = rect->right - lw;
         }
-        std::vector<unsigned char> bytes;
+        std::vector<char> bytes;
         std::vector<int> advances;
         int penX = 0;
         for (const Ch& ch : line) {
             int advance = layout.Advance(ch, penX);
             // A tab is drawn as blank space.
-            bytes.push_back(ch.c == '\t' ? static_cast<unsigned char>(' ') : ch.c);
+            bytes.push_back(static_cast<char>(ch.c == '\t' ? ' ' : ch.c));
             advances.push_back(advance);
             if (ch.underline) {
-                underlines.push_back(RECT{c.X(x + penX), c.Y(y + face.ascent + 1),
-                                          c.X(x + penX + face.glyphs[ch.c].advance), c.Y(y + face.ascent + 2)});
+                gdi::Rect under{x + penX, y + metrics.tmAscent + 1, x + penX + layout.widths[ch.c],
+                                y + metrics.tmAscent + 2};
+                if (clipped) under = under.intersected(*rect);
+                if (!under.isEmpty()) underlines.push_back(under);
             }
             penX += advance;
         }
-        DrawGlyphs(c, font, c.X(x), c.Y(y), bytes.data(), static_cast<int>(bytes.size()), advances.data(), 0, fg,
-                   s.bkMode == OPAQUE, bg, clipRect);
+        ExtTextOut(dc, x, y, clipped, rect, bytes.data(), static_cast<UINT>(bytes.size()), advances.data());
         y += lineHeight;
     }
+    SetTextAlign(dc, align);
+    // The underlines of "&" letters in the text colour, over the text: an
+    // opaque ExtTextOut of nothing fills its rectangle in the background
+    // colour, which is the text colour meanwhile.
     if (!underlines.empty()) {
-        RectList lines2 = clipRect ? IntersectRects(underlines, *clipRect) : underlines;
-        PaintPixels(c, lines2, ink, 0xF0);
+        COLORREF back = SetBkColor(dc, GetTextColor(dc));
+        for (const gdi::Rect& r : underlines) ExtTextOut(dc, r.left, r.top, ETO_OPAQUE, &r, "", 0, nullptr);
+        SetBkColor(dc, back);
     }
     return height;
 }
 
 BOOL GrayString(HDC dc, HBRUSH brush, FARPROC outputProc, LPARAM data,
                 int count, int x, int y, int width, int height) {
-    Dc* d = Lookup<Dc>(dc);
-    if (!d) return FALSE;
+    TEXTMETRIC metrics;
+    if (!GetTextMetrics(dc, &metrics)) return FALSE;
+    const HFONT font = gdi::SelectedFont(dc);  // 0: the system font
     const char* text = reinterpret_cast<const char*>(data);
     if (!outputProc) {
         if (!text) return FALSE;
@@ -205,7 +201,7 @@ BOOL GrayString(HDC dc, HBRUSH brush, FARPROC outputProc, LPARAM data,
         return FALSE;
     }
     HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-    HGDIOBJ oldFont = SelectObject(memory, d->state.font);
+    HGDIOBJ oldFont = font ? SelectObject(memory, font) : 0;
     PatBlt(memory, 0, 0, width, height, BLACKNESS);
     SetTextColor(memory, RGB(255, 255, 255));
     SetBkMode(memory, TRANSPARENT);
@@ -216,24 +212,8 @@ BOOL GrayString(HDC dc, HBRUSH brush, FARPROC outputProc, LPARAM data,
     } else {
         TextOut(memory, 0, 0, text, count);
     }
-    if (ok) {
-        DrawContext c;
-        const Bitmap* mask = Lookup<Bitmap>(bitmap);
-        Paint paint;
-        if (BeginDraw(dc, c) && mask) {
-            if (!BrushPaint(c, brush, paint)) paint = SolidPaint(c, d->state.textColour);
-            RectList pixels;
-            for (int j = 0; j < height; ++j) {
-                const uint8_t* row = mask->row(j);
-                for (int i = 0; i < width; ++i) {
-                    int tx = c.X(x + i), ty = c.Y(y + j);
-                    if (row[i] && ((tx + ty) & 1) == 0) pixels.push_back(RECT{tx, ty, tx + 1, ty + 1});
-                }
-            }
-            PaintPixels(c, pixels, paint, 0xF0);
-        }
-    }
-    SelectObject(memory, oldFont);
+    if (ok) gdi::PaintHalftone(dc, bitmap, x, y, width, height, brush);
+    if (oldFont) SelectObject(memory, oldFont);
     SelectObject(memory, oldBitmap);
     DeleteObject(bitmap);
     DeleteDC(memory);
