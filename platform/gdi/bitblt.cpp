@@ -219,8 +219,8 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height,
     DrawContext dst, src;
     if (!BeginDraw(destination, dst, Access::Deferred) || !BeginDraw(source, src, Access::Read)) return FALSE;
     if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return TRUE;
-    // Negative sizes mirror; the source is sampled at the nearest pixel into
-    // a scratch surface of the destination's size, then blitted.
+    // Negative sizes mirror; the source is sampled into a scratch surface of
+    // the destination's size (stretch.cpp), then blitted.
     bool mirrorX = (width < 0) != (sourceWidth < 0);
     bool mirrorY = (height < 0) != (sourceHeight < 0);
     int dw = std::abs(width), dh = std::abs(height);
@@ -229,27 +229,8 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height,
     int dy = height < 0 ? y + height + 1 : y;
     int sx0 = src.X(sourceWidth < 0 ? sourceX + sourceWidth + 1 : sourceX);
     int sy0 = src.Y(sourceHeight < 0 ? sourceY + sourceHeight + 1 : sourceY);
-    const Target& s = src.target;
-    size_t bytes = s.mono ? 1 : 4;
-    std::vector<uint8_t> scratch(static_cast<size_t>(dw) * dh * bytes, 0);
-    std::vector<uint8_t> inside(static_cast<size_t>(dw) * dh, 0);
-    for (int j = 0; j < dh; ++j) {
-        int ty = mirrorY ? dh - 1 - j : j;
-        int syy = sy0 + static_cast<int>(static_cast<long long>(ty) * sh / dh);
-        for (int i = 0; i < dw; ++i) {
-            int tx = mirrorX ? dw - 1 - i : i;
-            int sxx = sx0 + static_cast<int>(static_cast<long long>(tx) * sw / dw);
-            if (sxx < 0 || syy < 0 || sxx >= s.width || syy >= s.height) continue;
-            std::copy_n(s.base + syy * s.stride + sxx * bytes, bytes,
-                        scratch.data() + (static_cast<size_t>(j) * dw + i) * bytes);
-        }
-    }
-    Target t;
-    t.base = scratch.data();
-    t.stride = static_cast<size_t>(dw) * bytes;
-    t.width = dw;
-    t.height = dh;
-    t.mono = s.mono;
+    std::vector<uint8_t> pixels;
+    Target t = StretchSource(src.target, sx0, sy0, sw, sh, dw, dh, mirrorX, mirrorY, dst.dc->state.stretchMode, pixels);
     Conversion conversion;
     conversion.key = ToPixel(src.dc->state.bkColour);
     conversion.fg = ToPixel(dst.dc->state.textColour);

@@ -212,6 +212,7 @@ struct DcState {
     uint32_t bkColour = 0xFFFFFF;
     int bkMode = OPAQUE;
     int rop2 = R2_COPYPEN;
+    int stretchMode = BLACKONWHITE;
     int polyFillMode = ALTERNATE;
     int mapMode = MM_TEXT;
     POINT windowOrg{0, 0};

@@ -58,6 +58,12 @@
 #define R2_MERGEPEN    15
 #define R2_WHITE       16
 
+/* Stretch modes (SetStretchBltMode): how the pixels a shrinking StretchBlt
+   drops meet the ones it keeps */
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+
 /* Background modes */
 #define TRANSPARENT 1
 #define OPAQUE      2
@@ -274,6 +280,8 @@ BOOL     PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL     StretchBlt(HDC destination, int x, int y, int width, int height,
                     HDC source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                     DWORD rop);
+int      SetStretchBltMode(HDC dc, int mode);
+int      GetStretchBltMode(HDC dc);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
 COLORREF GetPixel(HDC dc, int x, int y);
 
