@@ -2,10 +2,12 @@
 // and their WIN.INI forms.  Each call reads the file afresh, so changes that
 // other programs make are seen at once.
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "profile_file.h"
+#include "profile_override.h"
 #include "profile_text.h"
 #include "win16.h"
 
@@ -63,6 +65,8 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     std::string text = ReadText(file);
     if (!section) return CopyNameList(kernel::profile::SectionNames(text), buffer, size);
     if (!key) return CopyNameList(kernel::profile::KeyNames(text, section), buffer, size);
+    if (const std::string* given = kernel::FindProfileOverride(file, section, key))
+        return CopyText(given->data(), given->size(), buffer, size);
     if (auto value = kernel::profile::FindValue(text, section, key))
         return CopyText(value->data(), value->size(), buffer, size);
     // The default's trailing blanks are cut, as the platform does.
@@ -79,7 +83,11 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 // missing file, section or key gives the default.
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
     if (!section || !key) return UINT(defaultValue);
-    auto value = kernel::profile::FindValue(ReadText(file), section, key);
+    std::optional<std::string> value;
+    if (const std::string* given = kernel::FindProfileOverride(file, section, key))
+        value = *given;
+    else
+        value = kernel::profile::FindValue(ReadText(file), section, key);
     if (!value) return UINT(defaultValue);
     UINT result = 0;
     for (char c : *value) {

@@ -46,7 +46,30 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
 
 bool SameName(const char* a, const char* b) { return lstrcmpi(a, b) == 0; }
 
-// The help file's path: in the Windows directory unless it names one.
+// The help file in one directory: its exact name, else the first entry whose
+// name matches without regard to case.  Empty when there is none.
+std::string FindInDirectory(const std::string& dir, const std::string& name) {
+    std::string exact = dir + "/" + name;
+    if (FILE* f = std::fopen(exact.c_str(), "rb")) {
+        std::fclose(f);
+        return exact;
+    }
+    std::string found;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(d)) {
+            if (SameName(entry->d_name, name.c_str())) {
+                found = dir + "/" + entry->d_name;
+                break;
+            }
+        }
+        closedir(d);
+    }
+    return found;
+}
+
+// The help file's path, unless it names a directory: in the Windows
+// directory, else in the system directory (where an installed program keeps
+// the help file it ships), else where the Windows directory would hold it.
 std::string ResolveHelpPath(const char* name) {
     std::string given(name);
     for (char& c : given)
@@ -54,22 +77,14 @@ std::string ResolveHelpPath(const char* name) {
     if (given.find('/') != std::string::npos) return given;
     char directory[260];
     UINT length = GetWindowsDirectory(directory, sizeof directory);
-    std::string dir = length ? std::string(directory, length) : std::string(".");
-    std::string exact = dir + "/" + given;
-    if (FILE* f = std::fopen(exact.c_str(), "rb")) {
-        std::fclose(f);
-        return exact;
+    std::string windows = length && length < sizeof directory ? std::string(directory, length) : ".";
+    if (std::string path = FindInDirectory(windows, given); !path.empty()) return path;
+    length = GetSystemDirectory(directory, sizeof directory);
+    if (length && length < sizeof directory) {
+        if (std::string path = FindInDirectory(std::string(directory, length), given); !path.empty())
+            return path;
     }
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* entry = readdir(d)) {
-            if (SameName(entry->d_name, given.c_str())) {
-                exact = dir + "/" + entry->d_name;
-                break;
-            }
-        }
-        closedir(d);
-    }
-    return exact;
+    return windows + "/" + given;
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ UINT  GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue);
 int   GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size);
 BOOL  WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 UINT  GetWindowsDirectory(LPSTR buffer, UINT size);
+/* Where the installed program keeps the files it ships: the help file is
+   looked for here when the Windows directory has none. */
+UINT  GetSystemDirectory(LPSTR buffer, UINT size);
 
 /* ANSI text, code page 1252.  AnsiUpper/AnsiLower work in place on a string
    (and return it), or convert the single character in the low byte of a
