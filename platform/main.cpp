@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/display_program.h"
 #include "platform/host/host.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/faults.h"
@@ -67,6 +68,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    // XScreenSaver's display-program arguments come before the program's
+    // command line: they draw the saver into the daemon's window.
+    startup::DisplayProgram display;
+    switch (startup::ReadDisplayProgramArguments(argc, argv, display, error)) {
+    case startup::Arguments::Bad:
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    case startup::Arguments::DisplayProgram:
+        if (!settings.driver.empty() && settings.driver != "sdl") {
+            std::fprintf(stderr, "UHR_HOST: %s draws into a window of the display: it needs the sdl host\n",
+                         display.root ? "-root" : "-window-id");
+            return 2;
+        }
+        settings.driver = "sdl";
+        settings.displayProgram = true;
+        settings.displayWindow = display.window;
+        break;
+    case startup::Arguments::Program: break;
+    }
+    host::WatchEndSignals();
     const host::DriverBootstrap* bootstrap = host::ChooseDriver(settings);
     if (!bootstrap) {
         std::fprintf(stderr, "UHR_HOST: unknown host \"%s\"\n", settings.driver.c_str());
@@ -83,8 +104,11 @@ int main(int argc, char** argv) {
 
     user::StartSession(driver.get());
     HINSTANCE instance = kernel::ProgramInstance();
-    HINSTANCE previous = AnotherCopyRuns() ? instance : HINSTANCE(0);
-    std::string commandLine = CommandLine(argc, argv);
+    // The daemon runs one display program a monitor, all at once: they are
+    // not held to one saver at a time.
+    HINSTANCE previous = !settings.displayProgram && AnotherCopyRuns() ? instance : HINSTANCE(0);
+    std::string commandLine = settings.displayProgram ? std::string("/s") : CommandLine(argc, argv);
+    if (settings.displayProgram) startup::ApplyDisplayProgramOptions(display);
     // Counted from here, so that N means the same in every run of a script.
     if (faults) kernel::faults::ArmFromSetting(faults);
     int result;
@@ -102,6 +126,12 @@ int main(int argc, char** argv) {
     if (faults) std::printf("%s\n%s\n", user::StatsLine().c_str(), kernel::faults::ProbeLine(true).c_str());
     std::fflush(stdout);
     user::EndSession();
+    bool restart = driver->WantsRestart();
     driver->Close();
+    if (restart) {
+        // The window changed size: the saver starts again at the new one.
+        execv("/proc/self/exe", argv);
+        std::fprintf(stderr, "cannot start again at the window's new size\n");
+    }
     return result;
 }

@@ -58,7 +58,24 @@ struct Settings {
     int clockSeconds = 0;
     std::string scriptPath;      // UHR_SCRIPT, empty for none
     std::string title;           // the sdl window's title (set by the start-up)
+    // Display-program mode (set by the start-up from -root / -window-id):
+    // draw into another program's window, take no input, grab nothing.
+    bool displayProgram = false;
+    uint32_t displayWindow = 0;  // the X window; 0: the root window
 };
+
+// --- Signals (signals.cpp) ---
+
+// From now on SIGTERM, SIGINT and SIGHUP only ask the program to end: the
+// drivers then deliver an EndRequest, promptly even while they wait.
+void WatchEndSignals();
+// Whether such a signal came.
+bool EndRequested();
+// A descriptor that becomes readable when one came (-1 before watching).
+int EndSignalFd();
+struct Event;
+// The EndRequest event, once, after such a signal came; false before and after.
+bool TakeEndRequest(Event& event);
 
 // Reads UHR_HOST, UHR_SCREEN, UHR_CLOCK and UHR_SCRIPT through `lookup`
 // (getenv when null).  On a bad value returns false with one line in `error`
@@ -81,6 +98,7 @@ enum class EventKind {
     AppActivated,  // the desktop gave our window the focus
     AppDeactivated,
     CloseRequest,  // the window manager asks us to close
+    EndRequest,    // a signal (SIGTERM, SIGINT, SIGHUP) asks the program to end
 };
 
 enum class Button { Left, Right, Middle };
@@ -132,6 +150,9 @@ public:
     virtual void ShowPointer(bool visible) = 0;
     // Where the pointer is when the program starts.
     virtual void InitialPointer(int& x, int& y) { x = Width() / 2; y = Height() / 2; }
+    // Whether the program should be started again once it has ended: the
+    // window it draws into changed size (display-program mode).
+    virtual bool WantsRestart() const { return false; }
 };
 
 // The run ends with this exit status, whatever the program is doing: thrown

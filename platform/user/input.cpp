@@ -249,6 +249,10 @@ void TakeHostEvent(const host::Event& e) {
     case host::EventKind::AppActivated: SetAppActive(true); break;
     case host::EventKind::AppDeactivated: SetAppActive(false); break;
     case host::EventKind::CloseRequest: CloseRequest(); break;
+    // A signal ends the program as the end of its message loop does: every
+    // modal loop ends and hands the quit on outwards, each dialog goes with
+    // its loop, and the program returns what it returns at its own end.
+    case host::EventKind::EndRequest: PostQuitMessage(0); break;
     }
 }
 

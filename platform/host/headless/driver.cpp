@@ -4,6 +4,8 @@
 // The script's test commands (tree, stats, click-id) ask the platform through
 // the harness interface; its end, or a command that cannot be carried out,
 // ends the run (RunEnd) with the harness's exit status.
+#include <poll.h>
+
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -60,19 +62,28 @@ public:
     void Present(const std::vector<Rect>&) override {}
 
     bool WaitEvent(std::optional<uint32_t> deadline, Event& event) override {
+        if (TakeEndRequest(event)) return true;
         if (!scripted_) {
-            // Real time and no input: sleep until the next timer falls due.
-            if (!deadline) {
-                for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+            // Real time and no input: sleep until the next timer falls due,
+            // or until a signal asks us to end.
+            for (;;) {
+                int timeout = -1;
+                if (deadline) {
+                    int32_t left = int32_t(*deadline - Ticks());
+                    if (left <= 0) return false;
+                    timeout = left;
+                }
+                pollfd signals = {EndSignalFd(), POLLIN, 0};
+                int n = poll(&signals, signals.fd >= 0 ? 1 : 0, timeout);
+                if (TakeEndRequest(event)) return true;
+                if (n == 0 && deadline) return false;
             }
-            uint32_t now = Ticks();
-            if (int32_t(*deadline - now) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(*deadline - now));
-            return false;
         }
         return NextScripted(deadline, event);
     }
 
     bool PollEvent(Event& event) override {
+        if (TakeEndRequest(event)) return true;
         // Virtual time moves only when the program waits; a poll delivers
         // only what an earlier command already produced.
         if (pending_.empty()) return false;

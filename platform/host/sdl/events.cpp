@@ -20,6 +20,7 @@ bool ButtonOf(Uint8 sdlButton, Button* button) {
 
 bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
     for (;;) {
+        if (foreign_) WatchForeign();
         if (TakePending(event)) return true;
         int timeout = -1;
         if (deadline) {
@@ -27,6 +28,8 @@ bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
             if (left <= 0) return PollEvent(event);
             timeout = left;
         }
+        // The foreign window's exposures and size come on our own connection.
+        if (foreign_ && (timeout < 0 || timeout > 100)) timeout = 100;
         SDL_Event e;
         int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
         if (!got) {
@@ -38,6 +41,7 @@ bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
 }
 
 bool SdlDriver::PollEvent(Event& event) {
+    if (foreign_) WatchForeign();
     SDL_Event e;
     while (!TakePending(event)) {
         if (!SDL_PollEvent(&e)) return false;
@@ -65,24 +69,33 @@ void SdlDriver::MoveTo(int x, int y) {
 }
 
 void SdlDriver::Translate(const SDL_Event& e) {
-    switch (e.type) {
-    case SDL_QUIT: {
-        Event c;
-        c.kind = EventKind::CloseRequest;
-        Push(c);
-        break;
+    if (e.type == SDL_QUIT) {
+        // Only our signal watch sends it (window.cpp).
+        Event end;
+        if (TakeEndRequest(end)) Push(end);
+        return;
     }
+    // A display program takes no input: the daemon does.
+    if (foreign_ && e.type != SDL_WINDOWEVENT) return;
+    switch (e.type) {
     case SDL_WINDOWEVENT: {
         Event w;
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: w.kind = EventKind::AppActivated; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: w.kind = EventKind::AppDeactivated; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (foreign_) return;
+            w.kind = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? EventKind::AppActivated
+                                                                    : EventKind::AppDeactivated;
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The window system lost what we showed: show it all again.
             Present({Rect{0, 0, width_, height_}});
             return;
-        case SDL_WINDOWEVENT_CLOSE: w.kind = EventKind::CloseRequest; break;
+        case SDL_WINDOWEVENT_CLOSE:
+            if (foreign_) return;
+            w.kind = EventKind::CloseRequest;
+            break;
         default: return;
         }
         Push(w);

@@ -4,6 +4,7 @@
 //   framebuffer.cpp  the pixels GDI draws into and presenting the changed rectangles
 //   events.cpp       SDL's keyboard, mouse and window events as the host's events
 //   keys.cpp         SDL's key codes onto the host's key table
+//   foreign.cpp      display-program mode: drawing into another program's window
 #pragma once
 
 #include <SDL.h>
@@ -38,8 +39,19 @@ public:
     // events.cpp
     bool WaitEvent(std::optional<uint32_t> deadline, Event& event) override;
     bool PollEvent(Event& event) override;
+    bool WantsRestart() const override { return restart_; }
 
 private:
+    // foreign.cpp: the window XSCREENSAVER_WINDOW or -window-id names (or the
+    // root window), watched on a connection of our own for exposure and
+    // size changes; SDL draws into it.
+    bool OpenForeign(const Settings& settings, std::string& error);
+    void CloseForeign();
+    void WatchForeign();
+    // window.cpp: a thread that turns an ending signal into SDL_QUIT, so
+    // that a wait for SDL's events ends at once.
+    void StartSignalWatch();
+
     // framebuffer.cpp: GDI's pixels, straight in the window surface when it
     // has the screen's format, else in a buffer of our own copied on Present.
     bool OpenFramebuffer(std::string& error);
@@ -60,6 +72,10 @@ private:
     std::deque<Event> pending_;
     int lastX_ = -1;
     int lastY_ = -1;
+    bool foreign_ = false;        // display-program mode: no input, no grab, pointer left alone
+    bool restart_ = false;        // the foreign window changed size: start again at the new one
+    struct _XDisplay* x11_ = nullptr;
+    unsigned long xwindow_ = 0;
 };
 
 // Whether a display can be opened (what this driver needs).

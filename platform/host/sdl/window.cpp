@@ -1,5 +1,10 @@
 // The sdl driver's display and window: full screen at the display's size, or
 // a window of UHR_SCREEN; the real pointer.
+#include <poll.h>
+
+#include <cerrno>
+#include <thread>
+
 #include "sdl_driver.h"
 
 namespace host::sdl {
@@ -18,6 +23,12 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     // a GL texture every sprite step redraws the whole screen, which on
     // software GL costs half a core.  The environment may still ask for it.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // Signals are ours (host::WatchEndSignals), and a window manager's close
+    // is the system menu's, never the end of the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    StartSignalWatch();
+    if (settings.displayProgram) return OpenForeign(settings, error);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("UHR_HOST: cannot open the display: ") + SDL_GetError();
         return false;
@@ -50,22 +61,41 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
 void SdlDriver::Close() {
     CloseFramebuffer();
     if (window_) {
-        SDL_DestroyWindow(window_);
+        SDL_DestroyWindow(window_);  // a foreign window stays: SDL only lets go of it
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     window_ = nullptr;
+    CloseForeign();
+}
+
+void SdlDriver::StartSignalWatch() {
+    int fd = EndSignalFd();
+    if (fd < 0) return;
+    // SDL's wait knows nothing of our pipe; an event pushed from a thread
+    // (SDL_PushEvent is safe there, unlike in a signal handler) ends it.
+    std::thread([fd] {
+        pollfd p = {fd, POLLIN, 0};
+        while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+        }
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }).detach();
 }
 
 void SdlDriver::WarpPointer(int x, int y) {
+    if (foreign_) return;
     lastX_ = x;
     lastY_ = y;
     if (window_) SDL_WarpMouseInWindow(window_, x, y);
 }
 
-void SdlDriver::ShowPointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void SdlDriver::ShowPointer(bool visible) {
+    if (!foreign_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void SdlDriver::InitialPointer(int& x, int& y) {
-    if (window_ && SDL_GetMouseFocus() == window_) {
+    if (!foreign_ && window_ && SDL_GetMouseFocus() == window_) {
         SDL_GetMouseState(&x, &y);
     } else {
         x = width_ / 2;
