@@ -4,3 +4,5 @@ if(UHR_XFIXES_FOUND)
   target_link_libraries(${_target} PRIVATE PkgConfig::UHR_XFIXES)
   target_compile_definitions(${_target} PRIVATE UHR_HAVE_XFIXES=1)
 endif()
+# The display-program test makes a window of its own for the saver to draw into.
+target_link_libraries(${_target} PRIVATE PkgConfig::X11)

@@ -42,7 +42,7 @@ grep -q '^Categories=Screensaver;$' "$tmp/usr/share/applications/screensavers/uh
 for section in NAME SYNOPSIS MODES 'DISPLAY-PROGRAM MODE' ENVIRONMENT FILES 'EXIT STATUS'; do
     grep -q "^\.SH $section\$" "$tmp/usr/share/man/man6/uhr.6" || fail "uhr.6 has no section $section"
 done
-grep -q "$tmp/usr/share/uhr/graph.hlp" "$tmp/usr/share/man/man6/uhr.6" || fail "uhr.6 does not name the installed help file"
+grep -q "share/uhr/graph.hlp" "$tmp/usr/share/man/man6/uhr.6" || fail "uhr.6 does not name the installed help file"
 
 # The installed program finds its help file from its own place when the
 # Windows directory has none: F1 in the change-password dialog opens help.

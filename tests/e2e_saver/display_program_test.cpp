@@ -1,0 +1,277 @@
+// Uhr as a display program of a screen-saver daemon, on a real X server:
+// drawing into a window the test makes (-window-id) and following its size,
+// ended at once by SIGTERM; the switches that take no display checked before
+// any is opened; and the real XScreenSaver daemon running `uhr -root` as its
+// only program.  Skipped when Xvfb (or the daemon) is missing.
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "saver_view.h"
+#include "support/xvfb.h"
+
+// Last: Xlib defines names (None, Status) that other headers use.
+#include <X11/Xlib.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
+            const std::string& log) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& [k, v] : env) {
+            if (v.empty()) unsetenv(k.c_str());
+            else setenv(k.c_str(), v.c_str(), 1);
+        }
+        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        std::vector<char*> a;
+        for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        execvp(a[0], a.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits up to `ms` for the process to end; its exit status, 128 + signal, or -1.
+int WaitFor(pid_t pid, int ms) {
+    auto end = Clock::now() + std::chrono::milliseconds(ms);
+    do {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (Clock::now() < end);
+    return -1;
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// Retries `check` on fresh screenshots for up to 60 s.
+bool Eventually(xvfb::Server& x, const std::string& path, const std::function<bool(const e2e::Image&)>& check,
+                e2e::Image* last = nullptr) {
+    auto end = Clock::now() + std::chrono::seconds(60);
+    do {
+        e2e::Image image = x.Shot(path);
+        if (image.Valid() && check(image)) {
+            if (last) *last = image;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (Clock::now() < end);
+    return false;
+}
+
+// The part of a screenshot a window covers.
+e2e::Image Crop(const e2e::Image& image, int left, int top, int width, int height) {
+    e2e::Image part;
+    part.width = width;
+    part.height = height;
+    part.pixels.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) part.pixels[size_t(y) * width + x] = image.At(left + x, top + y);
+    return part;
+}
+
+// The gradient fills the image (black at the top, its last band at the
+// bottom) and a clock of side s sits on it.
+bool ShowsTheSaver(const e2e::Image& image, int s, saver::Box* where = nullptr) {
+    if (image.At(0, 0) != 0u) return false;
+    saver::Box box = saver::ForegroundBox(image);
+    if (box.Width() != s || box.Height() != s) return false;
+    int corner = box.left < image.width / 2 ? image.width - 1 : 0;
+    int lastBand = saver::BandBlue(image.height - 1, image.height);
+    if (lastBand >= 0 && image.At(corner, image.height - 1) != uint32_t(lastBand)) return false;
+    if (where) *where = box;
+    return true;
+}
+
+class DisplayProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!xvfb::Have({"Xvfb", "import"})) GTEST_SKIP() << "Xvfb and ImageMagick's import are needed";
+        x_ = std::make_unique<xvfb::Server>(dir_.path + "/xvfb.log", "640x480x24");
+        if (!x_->Ok()) GTEST_SKIP() << x_->Error();
+        windir_ = dir_.path + "/windows";
+        mkdir(windir_.c_str(), 0777);
+    }
+    void TearDown() override {
+        Stop(uhr_);
+        if (display_) XCloseDisplay(display_);
+    }
+    std::vector<std::pair<std::string, std::string>> Env() const {
+        return {{"DISPLAY", x_->Name()},      {"UHR_HOST", ""},          {"UHR_WINDIR", windir_},
+                {"UHR_SCREEN", ""},           {"UHR_SCRIPT", ""},        {"UHR_CLOCK", "10:10:15"},
+                {"XSCREENSAVER_WINDOW", ""},  {"SDL_AUDIODRIVER", "dummy"},
+                {"ASAN_OPTIONS", "detect_leaks=0"}};
+    }
+
+    e2e::TempDir dir_;
+    std::unique_ptr<xvfb::Server> x_;
+    std::string windir_;
+    Display* display_ = nullptr;
+    pid_t uhr_ = -1;
+};
+
+TEST_F(DisplayProgram, DrawsIntoTheGivenWindowFollowsItsSizeAndEndsOnSigterm) {
+    // A plain window of the test's own, as a settings tool's preview is.
+    display_ = XOpenDisplay(x_->Name().c_str());
+    ASSERT_NE(nullptr, display_);
+    Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 30, 320, 240, 0, 0, 0x808080);
+    XMapWindow(display_, window);
+    XSync(display_, False);
+    std::string control = windir_ + "/control.ini";
+    e2e::Spit(control, saver::kBothOptions);
+
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    uhr_ = Spawn({e2e::UhrPath(), "--window-id", id, "-no-second-hand"}, Env(), dir_.path + "/uhr.log");
+    // The window shows the gradient and a clock of S = 120; the rest of the
+    // screen stays as it was (the root's black), so no window of its own.
+    saver::Box first, later;
+    e2e::Image shot;
+    ASSERT_TRUE(Eventually(*x_, dir_.path + "/a.png", [&](const e2e::Image& image) {
+        return ShowsTheSaver(Crop(image, 40, 30, 320, 240), 120, &first);
+    }, &shot)) << e2e::Slurp(dir_.path + "/uhr.log");
+    EXPECT_EQ(0u, shot.At(600, 400));
+    EXPECT_EQ(0u, shot.At(39, 29));
+    // It moves.
+    ASSERT_TRUE(Eventually(*x_, dir_.path + "/b.png", [&](const e2e::Image& image) {
+        return ShowsTheSaver(Crop(image, 40, 30, 320, 240), 120, &later) && later.left != first.left;
+    })) << "the clock does not move";
+
+    // A new size is a new screen: S follows the smaller side.
+    XResizeWindow(display_, window, 480, 400);
+    XSync(display_, False);
+    ASSERT_TRUE(Eventually(*x_, dir_.path + "/c.png", [&](const e2e::Image& image) {
+        return ShowsTheSaver(Crop(image, 40, 30, 480, 400), 200);
+    })) << e2e::Slurp(dir_.path + "/uhr.log");
+    ASSERT_EQ(-1, WaitFor(uhr_, 0));
+
+    kill(uhr_, SIGTERM);
+    EXPECT_EQ(0, WaitFor(uhr_, 10000)) << e2e::Slurp(dir_.path + "/uhr.log");
+    uhr_ = -1;
+    // The switch was for the run only: the file is as it was.
+    EXPECT_EQ(saver::kBothOptions, e2e::Slurp(control));
+}
+
+TEST_F(DisplayProgram, ABadSwitchOrWindowIsOneLineAndStatusTwo) {
+    const struct {
+        std::vector<std::string> args;
+        std::string names;  // what the line must name
+    } cases[] = {
+        {{"-root", "-frobnicate"}, "-frobnicate"},
+        {{"--window-id"}, "--window-id"},
+        {{"-window-id", "12abc"}, "12abc"},
+        {{"-window-id", "0"}, "-window-id"},
+        {{"-root", "-window-id", "5"}, "-root"},
+        {{"-window-id", "0x1fffff0"}, "0x1fffff0"},  // no such window on this display
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {e2e::UhrPath()};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.back());
+        pid_t pid = Spawn(argv, Env(), dir_.path + "/bad.log");
+        EXPECT_EQ(2, WaitFor(pid, 30000));
+        std::string out = e2e::Slurp(dir_.path + "/bad.log");
+        EXPECT_NE(std::string::npos, out.find(c.names)) << out;
+        EXPECT_EQ(1, std::count(out.begin(), out.end(), '\n')) << out;
+    }
+    // A daemon's window id that is no number.
+    auto env = Env();
+    env.push_back({"XSCREENSAVER_WINDOW", "window"});
+    pid_t pid = Spawn({e2e::UhrPath(), "--root"}, env, dir_.path + "/bad.log");
+    EXPECT_EQ(2, WaitFor(pid, 30000));
+    EXPECT_NE(std::string::npos, e2e::Slurp(dir_.path + "/bad.log").find("XSCREENSAVER_WINDOW"));
+}
+
+// The daemon runs display programs only for an ordinary user: as root the
+// test runs it as nobody, with a home of its own.
+TEST_F(DisplayProgram, XScreenSaverRunsItAsItsProgramAndEndsIt) {
+    if (!xvfb::Have({"xscreensaver", "xscreensaver-command"})) GTEST_SKIP() << "XScreenSaver is needed";
+    bool root = geteuid() == 0;
+    if (root && !xvfb::Have({"runuser"})) GTEST_SKIP() << "runuser is needed to run the daemon as nobody";
+    struct passwd* nobody = root ? getpwnam("nobody") : nullptr;
+    if (root && !nobody) GTEST_SKIP() << "no user nobody";
+
+    // A name of this run's own for the program, so that its process is ours.
+    std::string home = dir_.path + "/home";
+    mkdir(home.c_str(), 0755);
+    chmod(dir_.path.c_str(), 0755);
+    chmod(windir_.c_str(), 0777);
+    std::string program = home + "/uhr";
+    ASSERT_EQ(0, symlink(e2e::UhrPath().c_str(), program.c_str()));
+    e2e::Spit(home + "/.xscreensaver",
+              "mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nsplash: False\nfade: False\n"
+              "programs: \"Uhr\" " + program + " -root \\n\n");
+    if (root) {
+        chown(home.c_str(), nobody->pw_uid, nobody->pw_gid);
+        chown((home + "/.xscreensaver").c_str(), nobody->pw_uid, nobody->pw_gid);
+    }
+    auto as = [&](std::vector<std::string> command) {
+        std::vector<std::string> argv;
+        if (root) argv = {"runuser", "-u", "nobody", "--"};
+        argv.insert(argv.end(), {"env", "HOME=" + home, "DISPLAY=" + x_->Name(), "UHR_WINDIR=" + windir_,
+                                 "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+        argv.insert(argv.end(), command.begin(), command.end());
+        return argv;
+    };
+    pid_t daemon = Spawn(as({"xscreensaver", "-no-splash", "-verbose"}), {}, dir_.path + "/daemon.log");
+    auto running = [&] {
+        std::string command = "pgrep -f '^" + program + " ' >/dev/null";
+        return std::system(command.c_str()) == 0;
+    };
+    // The daemon takes a moment to come up: ask until it blanks.
+    bool blanked = false;
+    auto end = Clock::now() + std::chrono::seconds(60);
+    while (!blanked && Clock::now() < end) {
+        pid_t ask = Spawn(as({"xscreensaver-command", "-activate"}), {}, dir_.path + "/activate.log");
+        blanked = WaitFor(ask, 30000) == 0;
+        if (!blanked) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(blanked) << e2e::Slurp(dir_.path + "/daemon.log");
+
+    saver::Box first, later;
+    EXPECT_TRUE(Eventually(*x_, dir_.path + "/d.png", [&](const e2e::Image& image) {
+        return ShowsTheSaver(image, 240, &first);
+    })) << e2e::Slurp(dir_.path + "/daemon.log");
+    EXPECT_TRUE(Eventually(*x_, dir_.path + "/e.png", [&](const e2e::Image& image) {
+        return ShowsTheSaver(image, 240, &later) && later.left != first.left;
+    })) << "the clock does not move";
+    EXPECT_TRUE(running());
+
+    pid_t off = Spawn(as({"xscreensaver-command", "-deactivate"}), {}, dir_.path + "/deactivate.log");
+    EXPECT_EQ(0, WaitFor(off, 30000));
+    end = Clock::now() + std::chrono::seconds(30);
+    while (running() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(running()) << "the daemon's SIGTERM did not end the program";
+
+    pid_t quit = Spawn(as({"xscreensaver-command", "-exit"}), {}, dir_.path + "/exit.log");
+    WaitFor(quit, 30000);
+    if (WaitFor(daemon, 10000) == -1) Stop(daemon);
+}
+
+}  // namespace
