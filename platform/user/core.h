@@ -72,6 +72,7 @@ struct Window {
     bool erase = false;              // the update wants WM_ERASEBKGND
     bool ncDirty = false;            // the frame wants WM_NCPAINT
     bool ncActive = false;           // drawn active (WM_NCACTIVATE)
+    RECT normal{};                   // a maximised window's place to go back to (parent's client)
     bool destroying = false;
     bool desktop = false;
 };
@@ -144,6 +145,13 @@ Window* NextToPaint(HWND filter);
 void ForgetWindowDCs(HWND window);
 int  LiveWindowDCCount();
 void ReleaseAllDCs();
+
+// ---- Moving by hand (movesize.cpp) ------------------------------------------
+
+// The modal loop of SC_MOVE: `command` is the system command (with HTCAPTION
+// in its low bits when a press on the caption began it, `lParam` then the
+// press's screen point); from the keyboard otherwise.
+void MoveWindowByHand(HWND window, WPARAM command, LPARAM lParam);
 
 // ---- Focus and activation (focus.cpp) ---------------------------------------
 

@@ -66,7 +66,10 @@ LRESULT SysCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     case SC_HSCROLL:
         TrackScrollBar(window, (wParam & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, MAKEPOINT(lParam));
         return 0;
-    // No task list, no hot keys, no moving or sizing loop: nothing happens.
+    case SC_MOVE: MoveWindowByHand(window, wParam, lParam); return 0;
+    case SC_MAXIMIZE: ShowWindow(window, SW_SHOWMAXIMIZED); return 0;
+    case SC_RESTORE: ShowWindow(window, SW_RESTORE); return 0;
+    // No task list, no hot keys, no sizing loop: nothing happens.
     default: return 0;
     }
 }
@@ -214,12 +217,17 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case HTMENU: SendMessage(window, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam); break;
         case HTVSCROLL: SendMessage(window, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lParam); break;
         case HTHSCROLL: SendMessage(window, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, lParam); break;
+        // A press on the caption moves the window, as long as the button is held.
+        case HTCAPTION: SendMessage(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam); break;
         default: break;
         }
         return 0;
     case WM_NCLBUTTONDBLCLK:
-        // A double click on the system-menu box closes the window.
+        // A double click on the system-menu box closes the window; on the
+        // caption of one that can be maximised, it maximises or restores it.
         if (wParam == HTSYSMENU) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
+            SendMessage(window, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         return 0;
     case WM_WINDOWPOSCHANGED: {
         auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
@@ -227,7 +235,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         Window* p = Find(w->parent);
         int ox = p && !p->desktop ? p->client.left : 0, oy = p && !p->desktop ? p->client.top : 0;
         if (!(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_FRAMECHANGED))
-            SendMessage(window, WM_SIZE, 0,
+            SendMessage(window, WM_SIZE, (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED,
                         MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
         if (!(w = Find(window))) return 0;
         if (!(pos->flags & SWP_NOMOVE)) SendMessage(window, WM_MOVE, 0, MAKELPARAM(w->client.left - ox, w->client.top - oy));

@@ -180,8 +180,15 @@ HWND SetParent(HWND child, HWND parent) {
     return old;
 }
 
-BOOL IsIconic(HWND) { return FALSE; }
-BOOL IsZoomed(HWND) { return FALSE; }
+BOOL IsIconic(HWND handle) {
+    Window* w = Find(handle);
+    return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND handle) {
+    Window* w = Find(handle);
+    return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
 
 HWND GetDesktopWindow(void) {
     Window* d = user::Desktop();

@@ -43,6 +43,37 @@ void OffsetTree(Window& w, int dx, int dy) {
         if (Window* cw = Find(c)) OffsetTree(*cw, dx, dy);
 }
 
+// Maximised, a window fills its parent's client area (the screen for a
+// top-level window) with its frame just beyond the edges, as
+// WM_GETMINMAXINFO may change; restored, it goes back to where it was.
+void Zoom(HWND handle, bool maximise) {
+    Window* w = Find(handle);
+    if (!w || ((w->style & WS_MAXIMIZE) != 0) == maximise) return;
+    Window* parent = Find(w->parent);
+    bool top = !parent || parent->desktop;
+    int ox = top ? 0 : parent->client.left, oy = top ? 0 : parent->client.top;
+    if (!maximise) {
+        w->style &= ~DWORD(WS_MAXIMIZE);
+        Rect r = w->normal;
+        SetWindowPos(handle, 0, r.left, r.top, r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    w->normal = Rect(w->window).translated(-ox, -oy);
+    int width = top ? ScreenWidth() : parent->client.right - parent->client.left;
+    int height = top ? ScreenHeight() : parent->client.bottom - parent->client.top;
+    int frame = FrameOf(*w, w->window).frameWidth;
+    MINMAXINFO info{};
+    info.ptMaxSize = POINT{width + 2 * frame, height + 2 * frame};
+    info.ptMaxPosition = POINT{-frame, -frame};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = info.ptMaxSize;
+    SendMessage(handle, WM_GETMINMAXINFO, 0, LPARAM(&info));
+    if (!(w = Find(handle))) return;
+    w->style |= WS_MAXIMIZE;
+    SetWindowPos(handle, 0, info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxSize.x, info.ptMaxSize.y,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 bool InTopmostBand(const Window& w) {
@@ -98,6 +129,9 @@ BOOL ShowWindow(HWND handle, int command) {
         if (user::IsDescendant(handle, user::FocusWindow())) user::DropFocusFrom(handle);
         return TRUE;
     }
+    if (command == SW_SHOWMAXIMIZED) user::Zoom(handle, true);
+    if ((command == SW_RESTORE || command == SW_SHOWNORMAL)) user::Zoom(handle, false);
+    if (!(w = Find(handle))) return FALSE;
     if (!wasVisible) {
         SendMessage(handle, WM_SHOWWINDOW, TRUE, 0);
         if (!(w = Find(handle))) return FALSE;

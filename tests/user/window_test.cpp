@@ -220,7 +220,7 @@ TEST_F(WindowTest, DefaultHandlingOfSystemCommandsAndClose) {
     HWND c = CreateWindow(cls, "", WS_POPUP | WS_VISIBLE, 120, 0, 50, 50, 0, 0, 0, nullptr);
     ASSERT_EQ(GetActiveWindow(), c);
     // No task list and no hot keys on this platform: nothing happens.
-    for (WPARAM command : {WPARAM(SC_TASKLIST), WPARAM(SC_HOTKEY), WPARAM(SC_SCREENSAVE), WPARAM(SC_MOVE)}) {
+    for (WPARAM command : {WPARAM(SC_TASKLIST), WPARAM(SC_HOTKEY), WPARAM(SC_SCREENSAVE)}) {
         EXPECT_EQ(DefWindowProc(c, WM_SYSCOMMAND, command, 0), 0);
         EXPECT_EQ(GetActiveWindow(), c);
     }
@@ -235,6 +235,46 @@ TEST_F(WindowTest, DefaultHandlingOfSystemCommandsAndClose) {
     EXPECT_EQ(DefWindowProc(b, WM_NCACTIVATE, FALSE, 0), TRUE);
     EXPECT_EQ(DefWindowProc(b, WM_MOUSEACTIVATE, b, 0), MA_ACTIVATE);
     EXPECT_EQ(DefWindowProc(b, WM_ERASEBKGND, 0, 0), 0);  // no class brush: nothing erased
+}
+
+// Maximised, a window fills the screen with its frame beyond the edges, as
+// WM_GETMINMAXINFO may change; restored, it is back where it was.
+TEST_F(WindowTest, MaximiseAndRestore) {
+    const char* cls = test::RecordingClass("RecZoom");
+    HWND h = CreateWindow(cls, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 30, 200, 100, 0, 0, 0, nullptr);
+    RECT normal;
+    GetWindowRect(h, &normal);
+    test::Log().clear();
+    ShowWindow(h, SW_SHOWMAXIMIZED);
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, -4);
+    EXPECT_EQ(r.bottom, 484);
+    EXPECT_TRUE(IsZoomed(h));
+    std::vector<test::Record> sizes;
+    for (const test::Record& rec : test::Log())
+        if (rec.window == h && (rec.message == WM_SIZE || rec.message == WM_GETMINMAXINFO)) sizes.push_back(rec);
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(sizes[0].message, UINT(WM_GETMINMAXINFO));
+    EXPECT_EQ(sizes[1].wParam, WPARAM(SIZE_MAXIMIZED));
+    SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+    GetWindowRect(h, &r);
+    EXPECT_TRUE(EqualRect(&r, &normal));
+    EXPECT_FALSE(IsZoomed(h));
+    // A program that keeps its window smaller is obeyed.
+    test::Answers() = [](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+        if (m != WM_GETMINMAXINFO) return std::nullopt;
+        auto* info = reinterpret_cast<MINMAXINFO*>(l);
+        info->ptMaxSize = POINT{300, 200};
+        info->ptMaxPosition = POINT{10, 10};
+        return 0;
+    };
+    SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.right, 310);
+    EXPECT_EQ(r.bottom, 210);
+    DestroyWindow(h);
 }
 
 TEST(RectHelpers, BehaveAsOnThePlatform) {

@@ -230,6 +230,11 @@ typedef void    (CALLBACK* TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define SW_SHOWNA          8
 #define SW_RESTORE         9
 
+/* WM_SIZE kinds */
+#define SIZE_RESTORED  0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
+
 /* SetWindowPos */
 #define HWND_TOP       ((HWND)0)
 #define HWND_BOTTOM    ((HWND)1)
