@@ -5,7 +5,7 @@
 // restore it.
 #include <gtest/gtest.h>
 
-#include "e2e_password/dialogs.h"
+#include "configure_run.h"
 
 namespace {
 
@@ -13,14 +13,7 @@ using namespace dialogs;
 
 const char kConfig[] = "Quorbel: Uhr";
 
-e2e::Result RunConfigure(std::optional<std::string> ini, const std::string& script) {
-    e2e::Options o;
-    o.args = {"/c"};
-    o.controlIni = std::move(ini);
-    o.script = script;
-    o.files = {{"graph.hlp", HelpFile()}};
-    return dialogs::Run(o);
-}
+using windows::RunConfigure;
 
 // The configuration dialog at 640 x 480 is centred at (176, 129); its
 // caption runs along y = 133 to 151 right of the system-menu box.

@@ -3,20 +3,13 @@
 // what a fresh drawing of the same state shows.
 #include <gtest/gtest.h>
 
-#include "e2e_password/dialogs.h"
+#include "configure_run.h"
 
 namespace {
 
 using namespace dialogs;
 
-e2e::Result RunConfigure(std::optional<std::string> ini, const std::string& script) {
-    e2e::Options o;
-    o.args = {"/c"};
-    o.controlIni = std::move(ini);
-    o.script = script;
-    o.files = {{"graph.hlp", HelpFile()}};
-    return dialogs::Run(o);
-}
+using windows::RunConfigure;
 
 // How many pixels differ, and the first of them, for the failure message.
 std::string Differences(const e2e::Image& a, const e2e::Image& b) {
