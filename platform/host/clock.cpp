@@ -18,6 +18,7 @@ using Steady = std::chrono::steady_clock;
 
 struct ClockState {
     Steady::time_point start = Steady::now();
+    uint64_t tickOffset = 0;     // the tick count at `start`
     bool haveStartTime = false;  // UHR_CLOCK given (or virtual time pinned it)
     int startSeconds = 0;        // time of day at tick 0, seconds after midnight
     bool initialised = false;
@@ -85,11 +86,25 @@ void PinStartTime() {
 
 void RestartRealClock() { State().start = Steady::now(); }
 
-uint32_t Ticks() {
+void CountTicksFromSystemStart() {
+    // The monotonic clock counts from the system's start, as the platform's
+    // tick count does; the time of day still runs from the program's start.
     ClockState& s = State();
+    s.tickOffset = uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(s.start.time_since_epoch()).count());
+}
+
+namespace {
+
+uint64_t ElapsedMs() {
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - State().start).count());
+}
+
+}  // namespace
+
+uint32_t Ticks() {
     if (VirtualTime()) return VirtualTicks();
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - s.start);
-    return static_cast<uint32_t>(elapsed.count());
+    return static_cast<uint32_t>(State().tickOffset + ElapsedMs());
 }
 
 TimeOfDay Now() {
@@ -97,7 +112,7 @@ TimeOfDay Now() {
     InitialiseFromEnvironment(s);
     int seconds;
     if (s.haveStartTime) {
-        uint64_t elapsed = Ticks() / 1000u;
+        uint64_t elapsed = (VirtualTime() ? VirtualTicks() : ElapsedMs()) / 1000u;
         seconds = static_cast<int>((static_cast<uint64_t>(s.startSeconds) + elapsed) % 86400u);
     } else {
         seconds = LocalSecondsNow();

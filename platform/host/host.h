@@ -18,8 +18,9 @@
 
 namespace host {
 
-// Milliseconds since the program started (virtual in the headless host with a
-// script).
+// The tick count in milliseconds: since the system started on the sdl host,
+// as the platform's; since the program started on the headless host (virtual,
+// from 0, with a script).  It wraps around after 49.7 days.
 uint32_t Ticks();
 
 // The local time of day now.
@@ -44,6 +45,9 @@ void AdvanceVirtualTicks(uint32_t ms);
 void SetVirtualTicks(uint32_t ticks);
 // Tick 0 of real time becomes now (the start of the program proper).
 void RestartRealClock();
+// From now on real ticks count from the system's start, as the platform's
+// do (the sdl driver; headless runs keep counting from the program's start).
+void CountTicksFromSystemStart();
 // The time of day at tick 0 becomes fixed (UHR_CLOCK, else the local time now).
 void PinStartTime();
 

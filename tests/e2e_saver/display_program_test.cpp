@@ -21,6 +21,8 @@
 #include <thread>
 
 #include "saver_view.h"
+#include "screen_wait.h"
+#include "support/process.h"
 #include "support/xvfb.h"
 
 // Last: Xlib defines names (None, Status) that other headers use.
@@ -28,86 +30,13 @@
 
 namespace {
 
+using process::Spawn;
+using process::WaitFor;
+
 using Clock = std::chrono::steady_clock;
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
-            const std::string& log) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        for (const auto& [k, v] : env) {
-            if (v.empty()) unsetenv(k.c_str());
-            else setenv(k.c_str(), v.c_str(), 1);
-        }
-        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        std::vector<char*> a;
-        for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-        a.push_back(nullptr);
-        execvp(a[0], a.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// Waits up to `ms` for the process to end; its exit status, 128 + signal, or -1.
-int WaitFor(pid_t pid, int ms) {
-    auto end = Clock::now() + std::chrono::milliseconds(ms);
-    do {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (Clock::now() < end);
-    return -1;
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
-// Retries `check` on fresh screenshots for up to 60 s.
-bool Eventually(xvfb::Server& x, const std::string& path, const std::function<bool(const e2e::Image&)>& check,
-                e2e::Image* last = nullptr) {
-    auto end = Clock::now() + std::chrono::seconds(60);
-    do {
-        e2e::Image image = x.Shot(path);
-        if (image.Valid() && check(image)) {
-            if (last) *last = image;
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (Clock::now() < end);
-    return false;
-}
-
-// The part of a screenshot a window covers.
-e2e::Image Crop(const e2e::Image& image, int left, int top, int width, int height) {
-    e2e::Image part;
-    part.width = width;
-    part.height = height;
-    part.pixels.resize(size_t(width) * size_t(height));
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++) part.pixels[size_t(y) * width + x] = image.At(left + x, top + y);
-    return part;
-}
-
-// The gradient fills the image (black at the top, its last band at the
-// bottom) and a clock of side s sits on it.
-bool ShowsTheSaver(const e2e::Image& image, int s, saver::Box* where = nullptr) {
-    if (image.At(0, 0) != 0u) return false;
-    saver::Box box = saver::ForegroundBox(image);
-    if (box.Width() != s || box.Height() != s) return false;
-    int corner = box.left < image.width / 2 ? image.width - 1 : 0;
-    int lastBand = saver::BandBlue(image.height - 1, image.height);
-    if (lastBand >= 0 && image.At(corner, image.height - 1) != uint32_t(lastBand)) return false;
-    if (where) *where = box;
-    return true;
-}
+using screen::Crop;
+using screen::Eventually;
+using screen::ShowsTheSaver;
 
 class DisplayProgram : public ::testing::Test {
 protected:
@@ -119,7 +48,7 @@ protected:
         mkdir(windir_.c_str(), 0777);
     }
     void TearDown() override {
-        Stop(uhr_);
+        process::Kill(uhr_);
         if (display_) XCloseDisplay(display_);
     }
     std::vector<std::pair<std::string, std::string>> Env() const {
@@ -271,7 +200,7 @@ TEST_F(DisplayProgram, XScreenSaverRunsItAsItsProgramAndEndsIt) {
 
     pid_t quit = Spawn(as({"xscreensaver-command", "-exit"}), {}, dir_.path + "/exit.log");
     WaitFor(quit, 30000);
-    if (WaitFor(daemon, 10000) == -1) Stop(daemon);
+    if (WaitFor(daemon, 10000) == -1) process::Kill(daemon);
 }
 
 }  // namespace

@@ -18,44 +18,15 @@
 #include <thread>
 
 #include "saver_view.h"
+#include "support/process.h"
 #include "support/xvfb.h"
 
 namespace {
 
+using process::Spawn;
+using process::WaitFor;
+
 using Clock = std::chrono::steady_clock;
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
-            const std::string& log) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        for (const auto& [k, v] : env) {
-            if (v.empty()) unsetenv(k.c_str());
-            else setenv(k.c_str(), v.c_str(), 1);
-        }
-        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        std::vector<char*> a;
-        for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-        a.push_back(nullptr);
-        execvp(a[0], a.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int WaitFor(pid_t pid, int ms) {
-    auto end = Clock::now() + std::chrono::milliseconds(ms);
-    do {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (Clock::now() < end);
-    return -1;
-}
 
 // Whether the process catches `signal` yet (its handler is in place).
 bool Catches(pid_t pid, int signal) {

@@ -88,6 +88,8 @@ void SdlDriver::Translate(const SDL_Event& e) {
                                                                     : EventKind::AppDeactivated;
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The window system lost what we showed: show it all again.
             Present({Rect{0, 0, width_, height_}});

@@ -1,19 +1,14 @@
-// The sdl driver's framebuffer: GDI draws straight into the window surface
-// when it has the screen's format, so presenting is only telling the display
-// which rectangles changed (no second framebuffer, no copy into it).
-// Otherwise GDI draws into a buffer of ours, copied into the window on Present.
+// The sdl driver's framebuffer: GDI draws into a buffer of ours, and
+// presenting copies the changed rectangles into the window surface and tells
+// the display about them.  The window surface is not drawn into directly: the
+// window system may take it away at any moment (a desktop switch unmaps and
+// maps the window, which makes SDL drop its surface), while GDI's screen must
+// stay where it is for the whole session.
 #include "sdl_driver.h"
 
 namespace host::sdl {
 
 bool SdlDriver::OpenFramebuffer(std::string& error) {
-    // The window keeps its size, so the surface stays valid while it lives.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface && surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->w == width_ &&
-        surface->h == height_ && surface->pitch % 4 == 0 && !SDL_MUSTLOCK(surface)) {
-        direct_ = surface;
-        return true;
-    }
     pixels_.assign(size_t(width_) * size_t(height_), 0);
     source_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), width_, height_, 32, width_ * 4,
                                                  SDL_PIXELFORMAT_RGB888);
@@ -28,16 +23,16 @@ bool SdlDriver::OpenFramebuffer(std::string& error) {
 void SdlDriver::CloseFramebuffer() {
     if (source_) SDL_FreeSurface(source_);
     source_ = nullptr;
-    direct_ = nullptr;
 }
 
-uint32_t* SdlDriver::Pixels() { return direct_ ? static_cast<uint32_t*>(direct_->pixels) : pixels_.data(); }
+uint32_t* SdlDriver::Pixels() { return pixels_.data(); }
 
-int SdlDriver::Pitch() const { return direct_ ? direct_->pitch / 4 : width_; }
+int SdlDriver::Pitch() const { return width_; }
 
 void SdlDriver::Present(const std::vector<Rect>& changed) {
     if (changed.empty() || !window_) return;
-    SDL_Surface* target = direct_ ? direct_ : SDL_GetWindowSurface(window_);
+    // A fresh surface when the window system took the last one away.
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
     std::vector<SDL_Rect> rects;
     rects.reserve(changed.size());
@@ -45,10 +40,14 @@ void SdlDriver::Present(const std::vector<Rect>& changed) {
         SDL_Rect s{r.left, r.top, r.right - r.left, r.bottom - r.top};
         SDL_Rect d = s;
         if (s.w <= 0 || s.h <= 0) continue;
-        if (!direct_) SDL_BlitSurface(source_, &s, target, &d);
+        SDL_BlitSurface(source_, &s, target, &d);
         rects.push_back(s);
     }
-    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+    if (!rects.empty() && SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) != 0) {
+        // The surface went between the two calls: show everything again
+        // on the next one.
+        SDL_GetWindowSurface(window_);
+    }
 }
 
 }  // namespace host::sdl

@@ -52,8 +52,8 @@ private:
     // that a wait for SDL's events ends at once.
     void StartSignalWatch();
 
-    // framebuffer.cpp: GDI's pixels, straight in the window surface when it
-    // has the screen's format, else in a buffer of our own copied on Present.
+    // framebuffer.cpp: GDI's pixels, in a buffer of our own copied into the
+    // window surface on Present.
     bool OpenFramebuffer(std::string& error);
     void CloseFramebuffer();
 
@@ -65,7 +65,6 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* source_ = nullptr;
-    SDL_Surface* direct_ = nullptr;  // the window surface, when GDI draws into it
     int width_ = 0;
     int height_ = 0;
     std::vector<uint32_t> pixels_;

@@ -28,6 +28,9 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     StartSignalWatch();
+    // The saver seeds its start from the tick count: counted from the
+    // program's start it is nearly the same in every run.
+    CountTicksFromSystemStart();
     if (settings.displayProgram) return OpenForeign(settings, error);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("UHR_HOST: cannot open the display: ") + SDL_GetError();
