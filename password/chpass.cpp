@@ -15,12 +15,6 @@
 char StoredPassword[21];
 BOOL HelpOpened;
 
-/* There is no text for this in the string table; it is worded like the
-   dialog's other two messages. */
-static const char PasswordNotWrittenText[] =
-    "Das Kennwort konnte nicht gespeichert werden.\n\n"
-    "Versuchen Sie es erneut.";
-
 static HWND OldPasswordEdit;
 static HWND NewPasswordEdit;
 static HWND ConfirmPasswordEdit;
@@ -170,7 +164,7 @@ static BOOL AcceptNewPassword(HWND dialog)
        would leave the saver open to the old one: say so and stay, so the
        user can try again or cancel knowingly. */
     if (!written) {
-        MessageBox(dialog, PasswordNotWrittenText, ResourceTexts.passwordChangeCaption,
+        MessageBox(dialog, ResourceTexts.passwordNotWrittenText, ResourceTexts.passwordChangeCaption,
                    MB_OK | MB_ICONHAND);
         return FALSE;
     }

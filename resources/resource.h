@@ -16,6 +16,8 @@
 #define IDS_SAVERSECTIONNAME    1007
 #define IDS_HELPMEMORY          1008
 #define IDS_HELPFILENAME        1009
+#define IDS_OPTIONSNOTWRITTEN   1010
+#define IDS_PASSWORDNOTWRITTEN  1011
 
 /* Dialog templates */
 #define DLG_CHANGEPASSWORD      2000

@@ -60,16 +60,24 @@ static BOOL ControlColour(HDC dc, WORD kind)
     return FALSE;
 }
 
-static void SaveOptions(HWND dialog)
+/* TRUE when all three options were stored.  Each is written even when one
+   before it failed, so that as much as can be stored is. */
+static BOOL SaveOptions(HWND dialog)
 {
+    BOOL written = TRUE;
+
     ClockSettings.secondHand        = (WORD)IsDlgButtonChecked(dialog, IDC_SECONDHAND);
     ClockSettings.filledDial        = (WORD)IsDlgButtonChecked(dialog, IDC_FILLEDDIAL);
     ClockSettings.passwordProtected = (WORD)IsDlgButtonChecked(dialog, IDC_PWPROTECTED);
 
-    WriteSettingValue(SaverSectionName, FilledDialKeyName, ClockSettings.filledDial);
-    WriteSettingValue(SaverSectionName, SecondHandKeyName, ClockSettings.secondHand);
-    WriteSettingValue(SaverSectionName, ResourceTexts.protectionKeyName,
-                      ClockSettings.passwordProtected);
+    if (!WriteSettingValue(SaverSectionName, FilledDialKeyName, ClockSettings.filledDial))
+        written = FALSE;
+    if (!WriteSettingValue(SaverSectionName, SecondHandKeyName, ClockSettings.secondHand))
+        written = FALSE;
+    if (!WriteSettingValue(SaverSectionName, ResourceTexts.protectionKeyName,
+                           ClockSettings.passwordProtected))
+        written = FALSE;
+    return written;
 }
 
 /* The box has flipped its own mark already; the option follows it, and the
@@ -112,7 +120,13 @@ BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wPara
     case WM_COMMAND:
         switch (wParam) {
         case IDOK:
-            SaveOptions(dialog);
+            /* A user who turned protection on must not be left believing
+               it stored: say so and stay, to try again or cancel knowingly. */
+            if (!SaveOptions(dialog)) {
+                MessageBox(dialog, ResourceTexts.optionsNotWrittenText, DialogTitle,
+                           MB_OK | MB_ICONHAND);
+                return TRUE;
+            }
             EndDialog(dialog, 1);
             return TRUE;
         case IDCANCEL:

@@ -20,6 +20,8 @@ typedef struct tagRESOURCETEXTS {
     char oldPasswordWrongText[255];
     char helpMemoryText[255];
     char helpFileName[13];
+    char optionsNotWrittenText[255];
+    char passwordNotWrittenText[255];
 } RESOURCETEXTS;
 
 extern CLOCKSETTINGS ClockSettings;
@@ -31,7 +33,7 @@ extern const char SecondHandKeyName[];   /* "Sekundenzeiger" */
 
 void LoadResourceTexts(void);
 void ReadClockSettings(void);
-void WriteSettingValue(LPCSTR section, LPCSTR key, WORD value);
+BOOL WriteSettingValue(LPCSTR section, LPCSTR key, WORD value);
 
 BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void CentreDialog(HWND window, SHORT verticalOffset);

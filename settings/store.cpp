@@ -43,6 +43,10 @@ void LoadResourceTexts(void)
                sizeof(ResourceTexts.helpFileName));
     LoadString(SaverInstance, IDS_HELPMEMORY, ResourceTexts.helpMemoryText,
                sizeof(ResourceTexts.helpMemoryText));
+    LoadString(SaverInstance, IDS_OPTIONSNOTWRITTEN, ResourceTexts.optionsNotWrittenText,
+               sizeof(ResourceTexts.optionsNotWrittenText));
+    LoadString(SaverInstance, IDS_PASSWORDNOTWRITTEN, ResourceTexts.passwordNotWrittenText,
+               sizeof(ResourceTexts.passwordNotWrittenText));
 }
 
 /* A missing file, section or key reads as 0: the option is off. */
@@ -57,12 +61,13 @@ void ReadClockSettings(void)
                                                                  ResourceTexts.iniFileName);
 }
 
-/* Writes one option as plain unsigned decimal.  Nobody could do anything
-   about a failed write from here, so it is not reported. */
-void WriteSettingValue(LPCSTR section, LPCSTR key, WORD value)
+/* Writes one option as plain unsigned decimal.  FALSE when it was not
+   stored: the configuration dialog must tell the user, who would otherwise
+   believe protection on when it is not. */
+BOOL WriteSettingValue(LPCSTR section, LPCSTR key, WORD value)
 {
     char text[50];
 
     wsprintf(text, "%u", value);
-    WritePrivateProfileString(section, key, text, ResourceTexts.iniFileName);
+    return WritePrivateProfileString(section, key, text, ResourceTexts.iniFileName);
 }

@@ -128,9 +128,10 @@ void ReportTooLarge(const std::string& path) {
                  MaxProfileFileSize >> 20);
 }
 
-}  // namespace
-
-ReadResult ReadProfileFile(const std::string& path, std::string& text) {
+// Reads the file; with `keep`, the open file is left there for the caller
+// to close (-1 when the answer is not Ok).
+ReadResult ReadOpen(const std::string& path, std::string& text, int* keep) {
+    if (keep) *keep = -1;
     text.clear();
     // Never open what is not an ordinary file: a FIFO would wait for a
     // writer, a device may do something on open.
@@ -167,13 +168,18 @@ ReadResult ReadProfileFile(const std::string& path, std::string& text) {
             return ReadResult::Failed;
         }
     }
-    close(fd);
+    if (keep) *keep = fd;
+    else close(fd);
     return ReadResult::Ok;
 }
 
+}  // namespace
+
+ReadResult ReadProfileFile(const std::string& path, std::string& text) { return ReadOpen(path, text, nullptr); }
+
 namespace {
 
-void (*ReplaceHook)(const std::string&) = nullptr;
+void (*ReplaceHook)(const std::string&, bool) = nullptr;
 
 // Through symbolic links to the file they name (which may not exist yet).
 std::string FollowLinks(const std::string& path) {
@@ -263,13 +269,36 @@ bool FillTemporary(int fd, const std::string& text, const struct stat* existing)
     return fchmod(fd, mode) == 0 && fsync(fd) == 0;
 }
 
+// A program that appended to the old file between our last look and the
+// rename wrote into the file we replaced: its lines go on the end of ours,
+// where an append to our file would have put them.
+void KeepLateAppends(int old, size_t looked, const std::string& target) {
+    struct stat st;
+    if (fstat(old, &st) != 0 || size_t(st.st_size) <= looked) return;
+    std::string tail;
+    char buffer[65536];
+    off_t at = off_t(looked);
+    for (;;) {
+        ssize_t n = pread(old, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        tail.append(buffer, size_t(n));
+        at += n;
+    }
+    if (tail.empty()) return;
+    int fd = open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return;
+    WriteAll(fd, tail);
+    close(fd);
+}
+
 // How many times a change by another program is taken in before we give up
 // rather than overwrite it.
 constexpr int MostRetries = 100;
 
 }  // namespace
 
-void SetProfileReplaceHookForTest(void (*hook)(const std::string& path)) { ReplaceHook = hook; }
+void SetProfileReplaceHookForTest(void (*hook)(const std::string& path, bool looked)) { ReplaceHook = hook; }
 
 bool EditProfileFile(const std::string& path, const ProfileEditor& edit) {
     std::string target = FollowLinks(path);
@@ -309,13 +338,18 @@ bool EditProfileFile(const std::string& path, const ProfileEditor& edit) {
         if (!FillTemporary(fd, updated, exists ? &existing : nullptr)) break;
 
         // The last look: has anyone changed the file since we read it?
-        if (ReplaceHook) ReplaceHook(target);
+        if (ReplaceHook) ReplaceHook(target, false);
         std::string now;
-        ReadResult readNow = ReadProfileFile(target, now);
+        int old = -1;
+        ReadResult readNow = ReadOpen(target, now, &old);
         if (readNow == read && now == text) {
+            if (ReplaceHook) ReplaceHook(target, true);
             ok = rename(temp.c_str(), target.c_str()) == 0;
+            if (ok && old >= 0) KeepLateAppends(old, text.size(), target);
+            if (old >= 0) close(old);
             break;
         }
+        if (old >= 0) close(old);
         read = readNow;
         text.swap(now);
         answer = edit(read, text, updated);

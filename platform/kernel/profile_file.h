@@ -42,15 +42,18 @@ using ProfileEditor = std::function<EditAnswer(ReadResult read, const std::strin
 // owner and group where we may set them.  Our own processes take turns under
 // an advisory lock on the directory; other programs may change the file at
 // any time, so just before the rename the file is read again, and when it
-// changed, `edit` is asked again on what it holds now.  The directories are
+// changed, `edit` is asked again on what it holds now; what another program
+// appends between that look and the rename is added to the end of the new
+// file, as its append would have been.  The directories are
 // created when missing.  True when the edit was refused by nobody and the
 // file holds its result; on any failure the old file is untouched and no
 // temporary file is left (one left by a process that was killed mid-write is
 // removed by the next write).
 bool EditProfileFile(const std::string& path, const ProfileEditor& edit);
 
-// Test seam: called with the path just before the file is read again for
-// the last look before the rename.  Null (the default) does nothing.
-void SetProfileReplaceHookForTest(void (*hook)(const std::string& path));
+// Test seam: called with the path just before the last look at the file
+// before the rename (looked false), and after that look, right before the
+// rename (looked true).  Null (the default) does nothing.
+void SetProfileReplaceHookForTest(void (*hook)(const std::string& path, bool looked));
 
 }  // namespace kernel

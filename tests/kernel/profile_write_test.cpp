@@ -254,14 +254,15 @@ TEST_F(ProfileWrite, RemovesOurOwnLeftovers) {
     EXPECT_EQ(FileCount(), 3);
 }
 
-// Another program changes the file while we write ours (at the last look
-// before the rename): its change is kept and ours is made on top of it.
-std::string OtherPath;
+// Another program changes the file while we write ours (before the last
+// look at it before the rename, or after it): its change is kept and ours is
+// made on top of it.
 int OtherChanges;  // how many more times the other program changes the file
+bool OtherAfterTheLook;
 void (*OtherChange)(const std::string& path);
 
-void OtherProgram(const std::string& path) {
-    if (OtherChanges <= 0) return;
+void OtherProgram(const std::string& path, bool looked) {
+    if (OtherChanges <= 0 || looked != OtherAfterTheLook) return;
     --OtherChanges;
     OtherChange(path);
 }
@@ -290,16 +291,18 @@ TEST_F(ProfileWrite, AnotherWritersChangeIsKept) {
         const char* name;
         void (*change)(const std::string&);
         int times;
+        bool afterTheLook;
         BOOL ok;
         const char* after;  // nullptr: not a plain file
     } cases[] = {
-        {"appended to", Append, 1, TRUE, "[S]\r\nk=1\r\n[Other]\r\nx=0\r\n"},
-        {"appended to three times", Append, 3, TRUE,
+        {"appended to", Append, 1, false, TRUE, "[S]\r\nk=1\r\n[Other]\r\nx=0\r\n"},
+        {"appended to three times", Append, 3, false, TRUE,
          "[S]\r\nk=1\r\n[Other]\r\nx=2\r\n[Other]\r\nx=1\r\n[Other]\r\nx=0\r\n"},
-        {"replaced by rename", Replace, 1, TRUE, "[Theirs]\r\ny=1\r\n[S]\r\nk=1\r\n"},
-        {"removed", Remove, 1, TRUE, "[S]\r\nk=1\r\n"},
-        {"made a FIFO: refused", MakeFifo, 1, FALSE, nullptr},
-        {"changed at every look: refused, theirs kept", Append, 1000, FALSE, ""},
+        {"appended to after the last look", Append, 1, true, TRUE, "[S]\r\nk=1\r\n[Other]\r\nx=0\r\n"},
+        {"replaced by rename", Replace, 1, false, TRUE, "[Theirs]\r\ny=1\r\n[S]\r\nk=1\r\n"},
+        {"removed", Remove, 1, false, TRUE, "[S]\r\nk=1\r\n"},
+        {"made a FIFO: refused", MakeFifo, 1, false, FALSE, nullptr},
+        {"changed at every look: refused, theirs kept", Append, 1000, false, FALSE, ""},
     };
     kernel::SetProfileReplaceHookForTest(OtherProgram);
     for (auto& c : cases) {
@@ -308,6 +311,7 @@ TEST_F(ProfileWrite, AnotherWritersChangeIsKept) {
         WriteRaw("control.ini", "[S]\r\nk=0\r\n");
         OtherChange = c.change;
         OtherChanges = c.times;
+        OtherAfterTheLook = c.afterTheLook;
         EXPECT_EQ(WritePrivateProfileString("S", "k", "1", "control.ini"), c.ok);
         if (c.after && *c.after) {
             EXPECT_EQ(ReadRaw("control.ini"), c.after);

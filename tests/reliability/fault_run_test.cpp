@@ -89,6 +89,11 @@ const char kHelpRefused[] =
     "wait 100\nkey alt+k\nwait 100\nkey F1\nwait 100\ntree\nkey enter\nwait 100\ntree\n"
     "key escape\nwait 100\nkey escape\nwait 100\n";
 
+// Configure mode, for an option write that fails: OK, the message, Enter,
+// and OK again.
+const char kOptionWriteRefused[] =
+    "wait 100\nclick-id 161\nclick-id 1\nwait 100\ntree\nkey enter\nwait 100\ntree\nclick-id 1\nwait 100\n";
+
 // Configure mode, for a password write that fails: the message, then both
 // dialogs cancelled.
 const char kPasswordWriteRefused[] =
@@ -159,7 +164,7 @@ struct FaultCase {
 };
 
 const std::string kOk = kConfigureOk, kChange = kChangePassword, kHelp = kHelpTwice, kNoHelp = kHelpRefused,
-                  kWriteRefused = kPasswordWriteRefused;
+                  kWriteRefused = kPasswordWriteRefused, kOptionRefused = kOptionWriteRefused;
 
 // The cases of the failure handling that says what happens.
 const FaultCase kCases[] = {
@@ -239,11 +244,16 @@ const FaultCase kCases[] = {
          ASSERT_TRUE(r.Exit());
          EXPECT_EQ(r.Exit()->attempts.at("winhelp"), 1);
      }},
-    {"the first option's write: the others written, every other byte kept", Setup::Configure, &kOk,
-     Kind::ProfileWrite, "", "", 1, 1,
+    {"the first option's write: said so, the dialog stays, the others written; OK again stores all",
+     Setup::Configure, &kOptionRefused, Kind::ProfileWrite, "", "", 1, 1,
      [](const Outcome& r) {
+         const Tree& t = TreeOf(r, 0);
+         const e2e::TreeRecord* box = dialogs::ByText(t, "Uhr");
+         ASSERT_TRUE(box) << "the failed write went unreported";
+         EXPECT_TRUE(dialogs::Control(t, box, 20)) << "no stop icon";
+         EXPECT_EQ(DialogCount(TreeOf(r, 1)), 1u) << "the configuration dialog ended as if it had worked";
          std::string ini = r.result.ReadFile("control.ini");
-         EXPECT_EQ(dialogs::ProfileValue(ini, "ScreenSaver.Demonstration", "Gef\xFClltes Ziffernblatt"), "\x01");
+         EXPECT_EQ(dialogs::ProfileValue(ini, "ScreenSaver.Demonstration", "Gef\xFClltes Ziffernblatt"), "1");
          EXPECT_EQ(dialogs::ProfileValue(ini, "ScreenSaver.Demonstration", "Sekundenzeiger"), "0");
          EXPECT_EQ(dialogs::ProfileValue(ini, "ScreenSaver.Demonstration", "PWProtected"), "1");
          EXPECT_EQ(dialogs::ProfileValue(ini, "Other", "keep"), "me");

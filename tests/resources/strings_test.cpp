@@ -35,6 +35,10 @@ const StringCase Strings[] = {
      "Nicht gen\xFC" "gend Speicherkapazit\xE4" "t vorhanden, um Hilfe zu starten."
      "\n\nSchlie\xDF" "en Sie eine oder mehrere Applikationen und versuchen Sie es erneut."},
     {IDS_HELPFILENAME, "graph.hlp"},
+    {IDS_OPTIONSNOTWRITTEN,
+     "Die Einstellungen konnten nicht in CONTROL.INI gespeichert werden."
+     "\n\nPr\xFC" "fen Sie, ob die Datei beschreibbar ist, und versuchen Sie es erneut."},
+    {IDS_PASSWORDNOTWRITTEN, "Das Kennwort konnte nicht gespeichert werden.\n\nVersuchen Sie es erneut."},
 };
 
 TEST(Strings, EveryByteAsCompiled) {
@@ -49,7 +53,8 @@ TEST(Strings, EveryByteAsCompiled) {
 
 TEST(Strings, LineFeedsAreSingleBytes) {
     char buffer[256];
-    for (UINT id : {IDS_PASSWORDMISMATCH, IDS_OLDPASSWORDWRONG, IDS_HELPMEMORY}) {
+    for (UINT id : {IDS_PASSWORDMISMATCH, IDS_OLDPASSWORDWRONG, IDS_HELPMEMORY, IDS_OPTIONSNOTWRITTEN,
+                    IDS_PASSWORDNOTWRITTEN}) {
         LoadString(kernel::ProgramInstance(), id, buffer, sizeof buffer);
         const char* lf = std::strchr(buffer, '\n');
         ASSERT_NE(lf, nullptr);
@@ -80,7 +85,7 @@ TEST(Strings, CutToSizeLessOne) {
 
 TEST(Strings, MissingStringsAnswerZero) {
     char buffer[16] = "junk";
-    EXPECT_EQ(LoadString(kernel::ProgramInstance(), 1010, buffer, sizeof buffer), 0);
+    EXPECT_EQ(LoadString(kernel::ProgramInstance(), 1012, buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(LoadString(kernel::ProgramInstance(), 999, buffer, sizeof buffer), 0);
     EXPECT_EQ(LoadString(kernel::ProgramInstance(), 5, buffer, sizeof buffer), 0);

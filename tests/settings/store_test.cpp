@@ -36,6 +36,8 @@ TEST_F(Store, ResourceTextsLoaded) {
     EXPECT_EQ(std::strlen(ResourceTexts.passwordMismatchText), 106u);
     EXPECT_EQ(std::strncmp(ResourceTexts.oldPasswordWrongText, "Der Eintrag f\xFC" "r", 14), 0);
     EXPECT_EQ(std::strncmp(ResourceTexts.helpMemoryText, "Nicht gen\xFC" "gend", 14), 0);
+    EXPECT_EQ(std::strncmp(ResourceTexts.optionsNotWrittenText, "Die Einstellungen konnten nicht", 31), 0);
+    EXPECT_EQ(std::strncmp(ResourceTexts.passwordNotWrittenText, "Das Kennwort konnte nicht", 25), 0);
     EXPECT_STREQ(SaverSectionName, "ScreenSaver.Demonstration");
     EXPECT_STREQ(FilledDialKeyName, "Gef\xFC" "lltes Ziffernblatt");
     EXPECT_STREQ(SecondHandKeyName, "Sekundenzeiger");
