@@ -269,10 +269,26 @@ bool FillTemporary(int fd, const std::string& text, const struct stat* existing)
     return fchmod(fd, mode) == 0 && fsync(fd) == 0;
 }
 
+// Waits, a little, until no process has the replaced file open for
+// writing: one that opened it before the rename may still append to it.  A
+// read lease is granted only when there is no such writer.  Without leases
+// (not every file system has them) there is no waiting.
+void AwaitLastWriter(int old) {
+    for (int tries = 0; tries < 100; ++tries) {
+        if (fcntl(old, F_SETLEASE, F_RDLCK) == 0) {
+            fcntl(old, F_SETLEASE, F_UNLCK);
+            return;
+        }
+        if (errno != EAGAIN && errno != EBUSY) return;
+        usleep(1000);
+    }
+}
+
 // A program that appended to the old file between our last look and the
 // rename wrote into the file we replaced: its lines go on the end of ours,
 // where an append to our file would have put them.
 void KeepLateAppends(int old, size_t looked, const std::string& target) {
+    AwaitLastWriter(old);
     struct stat st;
     if (fstat(old, &st) != 0 || size_t(st.st_size) <= looked) return;
     std::string tail;
@@ -337,12 +353,14 @@ bool EditProfileFile(const std::string& path, const ProfileEditor& edit) {
         if (exists && ((existing.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) break;
         if (!FillTemporary(fd, updated, exists ? &existing : nullptr)) break;
 
-        // The last look: has anyone changed the file since we read it?
+        // The last look: has anyone changed the file since we read it?  What
+        // was only appended is carried over after the rename, with whatever
+        // is appended until then; anything else is edited afresh.
         if (ReplaceHook) ReplaceHook(target, false);
         std::string now;
         int old = -1;
         ReadResult readNow = ReadOpen(target, now, &old);
-        if (readNow == read && now == text) {
+        if (readNow == read && now.compare(0, text.size(), text) == 0) {
             if (ReplaceHook) ReplaceHook(target, true);
             ok = rename(temp.c_str(), target.c_str()) == 0;
             if (ok && old >= 0) KeepLateAppends(old, text.size(), target);

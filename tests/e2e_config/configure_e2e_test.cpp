@@ -2,6 +2,10 @@
 // centred with the options from control.ini, OK writes the three options
 // and nothing else, every other way out writes nothing.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+
+#include <set>
 
 #include "e2e_password/dialogs.h"
 
@@ -221,6 +225,134 @@ TEST(RunModes, TheSwitchesInAnyCaseAndEverythingElseConfigures) {
             EXPECT_EQ(dialog->owner, 0);
         }
     }
+}
+
+// control.ini that cannot be written: OK says so with the stop icon and the
+// dialog stays, to try again or cancel; the thing in the file's place is left
+// as it was.  A FIFO there (which once hung both modes, holding the
+// one-saver lock) and a directory are not read at all.
+TEST(ConfigureDialog, AFailedWriteIsReportedAndTheDialogStays) {
+    const struct {
+        const char* name;
+        void (*make)(const std::string& path);
+        bool (*kept)(const std::string& path);
+    } places[] = {
+        {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0666); },
+         [](const std::string& p) {
+             struct stat st;
+             return lstat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+         }},
+        {"a directory", [](const std::string& p) { mkdir(p.c_str(), 0777); },
+         [](const std::string& p) {
+             struct stat st;
+             return lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+         }},
+        {"a read-only file",
+         [](const std::string& p) {
+             e2e::Spit(p, kShared);
+             chmod(p.c_str(), 0444);
+         },
+         [](const std::string& p) { return e2e::Slurp(p) == kShared; }},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        e2e::TempDir windir;
+        const std::string path = windir.path + "/control.ini";
+        place.make(path);
+        e2e::Options o;
+        o.args = {"/c"};
+        o.windir = windir.path;
+        o.timeoutSeconds = 20;
+        o.script = "wait 100\nclick-id 118\nclick-id 1\nwait 100\ntree\nsnapshot m.png\nkey enter\nwait 100\ntree\n"
+                   "key escape\nwait 100\n";
+        e2e::Result r = dialogs::Run(o);
+        EXPECT_EQ(r.status, 1) << r.err;
+        ASSERT_EQ(r.trees.size(), 2u) << r.err;
+        const e2e::TreeRecord* box = ByText(r.trees[0], "Uhr");
+        ASSERT_TRUE(box) << "the failed write went unreported";
+        EXPECT_EQ(box->owner, Config(r.trees[0]).dialog->hwnd);
+        bool says = false;
+        for (const e2e::TreeRecord& c : r.trees[0])
+            says = says || (c.parent == box->hwnd && c.text.find("nicht in CONTROL.INI gespeichert") != std::string::npos);
+        EXPECT_TRUE(says) << "not the string table's text";
+        const e2e::TreeRecord* icon = Control(r.trees[0], box, 20);
+        ASSERT_TRUE(icon) << "no icon";
+        EXPECT_GT(CountPixels(r.Image("m.png"), *icon, SignalRed), 20) << "not the stop icon";
+        Config after(r.trees[1]);
+        ASSERT_TRUE(after.dialog) << "the dialog ended as if the options were stored";
+        EXPECT_EQ(after[118].checked, 1);
+        EXPECT_FALSE(ByText(r.trees[1], "Uhr"));
+        EXPECT_TRUE(place.kept(path)) << "the thing in the file's place changed";
+
+        // The saver with the same file starts, reads every option as off and ends on a key.
+        o.args = {"/s"};
+        o.script = "wait 1000\nkey a\nwait 100\ntree\n";
+        e2e::Result saver = dialogs::Run(o);
+        EXPECT_EQ(saver.status, 0) << saver.err;
+        EXPECT_TRUE(saver.trees.empty()) << "the saver was still there after the key";
+    }
+}
+
+// Another program appends to control.ini all the while the user presses
+// OK, run after run: every line it wrote is there once, and so are ours.
+TEST(ConfigureDialog, OkBesideAnAppendingProgramLosesNoLine) {
+    e2e::TempDir windir;
+    const std::string path = windir.path + "/control.ini";
+    e2e::Spit(path, kShared + "[Anhang]\r\n");
+    int stop[2], done[2];
+    ASSERT_EQ(pipe(stop), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t appender = fork();
+    if (appender == 0) {
+        close(stop[1]);
+        int lines = 0;
+        struct pollfd wait = {stop[0], POLLIN, 0};
+        while (poll(&wait, 1, 1) == 0) {  // a line every millisecond until told to stop
+            int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+            std::string line = "zeile" + std::to_string(lines) + "=x\r\n";
+            if (fd < 0 || write(fd, line.data(), line.size()) != ssize_t(line.size())) _exit(1);
+            close(fd);
+            ++lines;
+        }
+        (void)!write(done[1], &lines, sizeof lines);
+        _exit(0);
+    }
+    ASSERT_GT(appender, 0);
+    close(stop[0]);
+    const int runs = 6;
+    for (int i = 0; i < runs; ++i) {
+        e2e::Options o;
+        o.args = {"/c"};
+        o.windir = windir.path;
+        // Every run flips all three boxes: three writes that change the file.
+        o.script = "wait 100\nclick-id 161\nclick-id 140\nclick-id 118\nclick-id 1\nwait 100\n";
+        e2e::Result r = dialogs::Run(o);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.trees.size(), 0u);
+    }
+    close(stop[1]);
+    int lines = 0;
+    ASSERT_EQ(read(done[0], &lines, sizeof lines), ssize_t(sizeof lines));
+    int status = 0;
+    waitpid(appender, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GT(lines, 0);
+
+    std::string file = e2e::Slurp(path);
+    ASSERT_EQ(file.compare(0, kShared.size(), kShared), 0) << "the other programs' lines changed";
+    int missing = 0, twice = 0;
+    for (int i = 0; i < lines; ++i) {
+        std::string line = "\r\nzeile" + std::to_string(i) + "=x\r\n";
+        size_t at = file.find(line);
+        missing += at == std::string::npos;
+        twice += at != std::string::npos && file.find(line, at + 1) != std::string::npos;
+    }
+    EXPECT_EQ(missing, 0) << "of " << lines << " appended lines";
+    EXPECT_EQ(twice, 0);
+    // An even number of flips: every box back to off, all three stored.
+    for (const char* key : {kFilledKey, "Sekundenzeiger", "PWProtected"})
+        EXPECT_EQ(ProfileValue(file, "ScreenSaver.Demonstration", key), "0") << key;
+    RecordProperty("appendedLines", lines);
 }
 
 }  // namespace

@@ -270,4 +270,49 @@ TEST(ChangePasswordHelp, F1InAMessageBoxOpensNoHelp) {
         EXPECT_EQ(top->cls, "#32770") << "help opened from the message box: " << top->line;
 }
 
+// A password whose scramble begins and ends with a quote goes into the file
+// in quotes of its own, so that it reads back whole: it unlocks the saver,
+// and it is taken as the old password.
+TEST(ChangePassword, AScrambleInQuotesReadsBack) {
+    const char* plain = "pp!";
+    const std::string scrambled = Scrambled(plain);
+    ASSERT_TRUE(scrambled.size() > 2 && scrambled.front() == '"' && scrambled.back() == '"')
+        << "the chosen password no longer scrambles to a quoted text";
+    e2e::Result set = RunConfigure(kProtectedIni, std::string(kOpen) + "type " + plain + "\nkey tab\ntype " + plain +
+                                                      "\nkey enter\nwait 100\nkey enter\nwait 100\n");
+    ASSERT_EQ(set.status, 1) << set.err;
+    EXPECT_TRUE(StoredValue(set) == "\"" + scrambled + "\"") << "not stored in quotes";
+
+    e2e::Options o;
+    o.args = {"/s"};
+    o.windir = set.windir;
+    o.script = std::string("wait 500\nkey a\nwait 100\ntype ") + plain + "\nkey enter\nwait 100\ntree\n";
+    EXPECT_EQ(dialogs::Run(o).status, 0) << "the password did not unlock the saver";
+
+    o.args = {"/c"};
+    o.script = std::string(kOpen) + "type " + plain + "\nkey tab\ntype neu\nkey tab\ntype neu\nkey enter\nwait 100\n"
+                                                      "tree\nkey escape\nwait 100\n";
+    e2e::Result change = dialogs::Run(o);
+    EXPECT_EQ(change.status, 1) << change.err;
+    EXPECT_FALSE(ByText(change.trees.at(0), kCaption)) << "the old password was refused";
+    EXPECT_TRUE(StoredValue(set) == Scrambled("neu"));
+}
+
+// CR CR LF line ends, a common damage: the old password is taken, and the
+// other lines keep their line ends.
+TEST(ChangePassword, DamagedLineEndsHideNoOldPassword) {
+    const std::string ini = "[ScreenSaver.Demonstration]\r\r\nPWProtected=1\r\r\n[ScreenSaver]\r\r\nPassword=" +
+                            Scrambled("Alt") + "\r\r\n[Andere]\r\r\nx=1\r\r\n";
+    e2e::Result r = RunConfigure(ini, std::string(kOpen) + "type alt\nkey tab\ntype neu\nkey tab\ntype neu\n"
+                                                           "key enter\nwait 100\ntree\nkey escape\nwait 100\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    ASSERT_EQ(r.trees.size(), 1u);
+    EXPECT_FALSE(ByText(r.trees[0], kCaption)) << "the old password was refused";
+    EXPECT_FALSE(ByText(r.trees[0], kTitle)) << "the dialog did not end";
+    std::string file = r.ReadFile("control.ini");
+    EXPECT_TRUE(file == "[ScreenSaver.Demonstration]\r\r\nPWProtected=1\r\r\n[ScreenSaver]\r\r\nPassword=" +
+                            Scrambled("neu") + "\r\r\n[Andere]\r\r\nx=1\r\r\n")
+        << "the file changed beyond the password";
+}
+
 }  // namespace

@@ -319,4 +319,27 @@ TEST(UnlockPrompt, CloseIsGreyInItsSystemMenu) {
     EXPECT_EQ(CountPixels(m, lower, [](uint32_t c) { return c == 0x000000; }), 0);
 }
 
+// control.ini as damage and other programs leave it: the stored password is
+// found (an empty entry is refused) and unlocks.
+TEST(UnlockPrompt, DamagedLineEndsAndAByteOrderMarkHideNoPassword) {
+    const std::string s = Scrambled("Geheim");
+    const struct {
+        const char* name;
+        std::string ini;
+    } files[] = {
+        {"CR CR LF", "[ScreenSaver.Demonstration]\r\r\nPWProtected=1\r\r\n[ScreenSaver]\r\r\nPassword=" + s + "\r\r\n"},
+        {"CR only", "[ScreenSaver.Demonstration]\rPWProtected=1\r[ScreenSaver]\rPassword=" + s + "\r"},
+        {"a lone CR at the end", "[ScreenSaver.Demonstration]\nPWProtected=1\n[ScreenSaver]\nPassword=" + s + "\r"},
+        {"a byte-order mark", "\xEF\xBB\xBF[ScreenSaver]\r\nPassword=" + s + "\r\n" + kProtectedIni},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        e2e::Result r = RunSaver(f.ini, std::string(kOpenPrompt) + "key enter\nwait 100\ntree\nkey enter\nwait 500\n"
+                                                                   "key a\nwait 100\ntype geheim\nkey enter\nwait 100\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.trees.size(), 1u);
+        EXPECT_EQ(Dialogs(r.trees[0]).size(), 2u) << "an empty entry was not refused";
+    }
+}
+
 }  // namespace

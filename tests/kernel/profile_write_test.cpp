@@ -272,6 +272,11 @@ void Append(const std::string& path) {
     out << "[Other]\r\nx=" << OtherChanges << "\r\n";
 }
 
+void Rewrite(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "[Theirs]\r\nn=" << OtherChanges << "\r\n[S]\r\nk=0\r\n";
+}
+
 void Replace(const std::string& path) {
     std::ofstream out(path + ".new", std::ios::binary);
     out << "[Theirs]\r\ny=1\r\n[S]\r\nk=9\r\n";
@@ -296,13 +301,12 @@ TEST_F(ProfileWrite, AnotherWritersChangeIsKept) {
         const char* after;  // nullptr: not a plain file
     } cases[] = {
         {"appended to", Append, 1, false, TRUE, "[S]\r\nk=1\r\n[Other]\r\nx=0\r\n"},
-        {"appended to three times", Append, 3, false, TRUE,
-         "[S]\r\nk=1\r\n[Other]\r\nx=2\r\n[Other]\r\nx=1\r\n[Other]\r\nx=0\r\n"},
+        {"rewritten in place twice", Rewrite, 2, false, TRUE, "[Theirs]\r\nn=0\r\n[S]\r\nk=1\r\n"},
         {"appended to after the last look", Append, 1, true, TRUE, "[S]\r\nk=1\r\n[Other]\r\nx=0\r\n"},
         {"replaced by rename", Replace, 1, false, TRUE, "[Theirs]\r\ny=1\r\n[S]\r\nk=1\r\n"},
         {"removed", Remove, 1, false, TRUE, "[S]\r\nk=1\r\n"},
         {"made a FIFO: refused", MakeFifo, 1, false, FALSE, nullptr},
-        {"changed at every look: refused, theirs kept", Append, 1000, false, FALSE, ""},
+        {"rewritten at every look: refused, theirs kept", Rewrite, 1000, false, FALSE, ""},
     };
     kernel::SetProfileReplaceHookForTest(OtherProgram);
     for (auto& c : cases) {
@@ -317,8 +321,7 @@ TEST_F(ProfileWrite, AnotherWritersChangeIsKept) {
             EXPECT_EQ(ReadRaw("control.ini"), c.after);
         } else if (c.after) {
             std::string file = ReadRaw("control.ini");
-            EXPECT_EQ(file.rfind("[S]\r\nk=0\r\n[Other]", 0), 0u) << "ours was written over theirs";
-            EXPECT_NE(file.find("x=999"), std::string::npos);
+            EXPECT_EQ(file.rfind("[Theirs]\r\nn=899\r\n[S]\r\nk=0\r\n", 0), 0u) << "ours was written over theirs";
         }
         EXPECT_EQ(FileCount(), 1) << "a temporary file was left behind";
     }
