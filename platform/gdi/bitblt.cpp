@@ -229,14 +229,19 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height,
     int dy = height < 0 ? y + height + 1 : y;
     int sx0 = src.X(sourceWidth < 0 ? sourceX + sourceWidth + 1 : sourceX);
     int sy0 = src.Y(sourceHeight < 0 ? sourceY + sourceHeight + 1 : sourceY);
+    // Only what the clip lets through is sampled.
+    const RECT rect{dst.X(dx), dst.Y(dy), dst.X(dx) + dw, dst.Y(dy) + dh};
+    const RECT shown = Intersect(rect, dst.clipBox);
+    if (Empty(shown)) return TRUE;
+    const RECT part{shown.left - rect.left, shown.top - rect.top, shown.right - rect.left, shown.bottom - rect.top};
     std::vector<uint8_t> pixels;
-    Target t = StretchSource(src.target, sx0, sy0, sw, sh, dw, dh, mirrorX, mirrorY, dst.dc->state.stretchMode, pixels);
+    Target t = StretchSource(src.target, sx0, sy0, sw, sh, dw, dh, part, mirrorX, mirrorY, dst.dc->state.stretchMode,
+                             pixels);
     Conversion conversion;
     conversion.key = ToPixel(src.dc->state.bkColour);
     conversion.fg = ToPixel(dst.dc->state.textColour);
     conversion.bg = ToPixel(dst.dc->state.bkColour);
-    RECT rect{dst.X(dx), dst.Y(dy), dst.X(dx) + dw, dst.Y(dy) + dh};
-    return Blit(dst, rect, &t, 0, 0, conversion, code) ? TRUE : FALSE;
+    return Blit(dst, shown, &t, 0, 0, conversion, code) ? TRUE : FALSE;
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {

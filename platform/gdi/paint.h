@@ -108,11 +108,12 @@ void AddPath(Stroke& out, Dashes& dashes, const std::vector<POINT>& path);
 void PaintStroke(const DrawContext& context, const Pen& pen, const Stroke& stroke);
 
 // StretchBlt's source (stretch.cpp): the sw x sh rectangle of `source` at
-// (sx, sy) sampled to dw x dh pixels of the source's format in `pixels`,
-// mirrored as asked.  Where a shrink makes several source pixels one, the
-// stretch mode combines them: AND (BLACKONWHITE), OR (WHITEONBLACK), or the
-// first alone (COLORONCOLOR).  Pixels outside the source read as 0.
-Target StretchSource(const Target& source, int sx, int sy, int sw, int sh, int dw, int dh, bool mirrorX,
-                     bool mirrorY, int mode, std::vector<uint8_t>& pixels);
+// (sx, sy) sampled to dw x dh pixels, mirrored as asked, of which the part
+// `part` (within 0, 0, dw, dh) goes into `pixels`, in the source's format.
+// Where a shrink makes several source pixels one, the stretch mode combines
+// them: AND (BLACKONWHITE), OR (WHITEONBLACK), or the first alone
+// (COLORONCOLOR).  Pixels outside the source read as 0.
+Target StretchSource(const Target& source, int sx, int sy, int sw, int sh, int dw, int dh, const RECT& part,
+                     bool mirrorX, bool mirrorY, int mode, std::vector<uint8_t>& pixels);
 
 }  // namespace gdi

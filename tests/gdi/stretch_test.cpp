@@ -83,6 +83,12 @@ TEST(GdiStretch, RowsCombineAndMirrorsKeepTheGroups) {
     EXPECT_EQ(SetStretchBltMode(dest.dc, 4), 0);
     EXPECT_EQ(GetStretchBltMode(dest.dc), BLACKONWHITE);
     EXPECT_EQ(SetStretchBltMode(0, BLACKONWHITE), 0);
+    // Grown far past the bitmap: only what shows is sampled, the rest costs
+    // nothing; each shown pixel stands for source pixel (0, 0).
+    SetPixel(source.dc, 0, 0, kBlack);
+    Canvas small(3, 3);
+    EXPECT_TRUE(StretchBlt(small.dc, 0, 0, 30000, 30000, source.dc, 0, 0, 4, 4, SRCCOPY));
+    EXPECT_EQ(small.Count(kBlack), 9);
 }
 
 }  // namespace
