@@ -12,6 +12,7 @@
 
 #include "platform/display_program.h"
 #include "platform/host/host.h"
+#include "platform/launcher.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/faults.h"
 #include "platform/kernel/profile_file.h"
@@ -87,6 +88,15 @@ int main(int argc, char** argv) {
         break;
     case startup::Arguments::Program: break;
     }
+    std::string commandLine = settings.displayProgram ? std::string("/s") : CommandLine(argc, argv);
+    // A password typed at the prompt or into the password dialogs must not
+    // end up in a core file; a protected saver holds the display, so that no
+    // other program receives what is typed or comes in front of the prompt.
+    // (In display-program mode the daemon does the locking.)
+    bool saver = startup::RunsTheSaver(commandLine);
+    bool protectedSaver = saver && !settings.displayProgram && startup::SaverIsProtected();
+    if (protectedSaver || !saver) startup::KeepMemoryPrivate();
+    settings.holdInput = protectedSaver;
     host::WatchEndSignals();
     const host::DriverBootstrap* bootstrap = host::ChooseDriver(settings);
     if (!bootstrap) {
@@ -107,7 +117,6 @@ int main(int argc, char** argv) {
     // The daemon runs one display program a monitor, all at once: they are
     // not held to one saver at a time.
     HINSTANCE previous = !settings.displayProgram && AnotherCopyRuns() ? instance : HINSTANCE(0);
-    std::string commandLine = settings.displayProgram ? std::string("/s") : CommandLine(argc, argv);
     if (settings.displayProgram) startup::ApplyDisplayProgramOptions(display);
     // Counted from here, so that N means the same in every run of a script.
     if (faults) kernel::faults::ArmFromSetting(faults);

@@ -66,6 +66,9 @@ struct Settings {
     // draw into another program's window, take no input, grab nothing.
     bool displayProgram = false;
     uint32_t displayWindow = 0;  // the X window; 0: the root window
+    // A password-protected saver (set by the start-up): the sdl host holds
+    // the keyboard and the pointer and keeps its window above all others.
+    bool holdInput = false;
 };
 
 // --- Signals (signals.cpp) ---

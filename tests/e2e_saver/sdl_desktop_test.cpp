@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,7 +19,49 @@
 #include "support/process.h"
 #include "support/xvfb.h"
 
+// Last: Xlib defines names (None, Status) that other headers use.
+#include <X11/Xlib.h>
+#ifdef UHR_HAVE_XFIXES
+#include <X11/extensions/Xfixes.h>
+#endif
+
 namespace {
+
+// Whether another program could take the keyboard now: it grabs it and, when
+// that worked, lets go again at once.
+bool KeyboardFree(Display* x) {
+    int got = XGrabKeyboard(x, DefaultRootWindow(x), True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (got == GrabSuccess) XUngrabKeyboard(x, CurrentTime);
+    XSync(x, False);
+    return got == GrabSuccess;
+}
+
+bool PointerFree(Display* x) {
+    int got = XGrabPointer(x, DefaultRootWindow(x), True, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0,
+                           CurrentTime);
+    if (got == GrabSuccess) XUngrabPointer(x, CurrentTime);
+    XSync(x, False);
+    return got == GrabSuccess;
+}
+
+// The top-level window above all others.
+Window Topmost(Display* x) {
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    Window top = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n) && n > 0) top = children[n - 1];
+    if (children) XFree(children);
+    return top;
+}
+
+bool Within(int seconds, const std::function<bool()>& check) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    do {
+        if (check()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
 
 class Desktop : public ::testing::Test {
 protected:
@@ -100,6 +145,74 @@ TEST_F(Desktop, EveryRunStartsTheClockElsewhere) {
         uhr_ = -1;
     }
     EXPECT_GT(starts.size(), 1u) << "three runs started at one place";
+}
+
+TEST_F(Desktop, ThePointerIsHiddenAtOnceAndTheFirstRealMovementEndsTheSaver) {
+    // The pointer rests where the saver's window will appear.
+    ASSERT_EQ(0, x_->Run("xdotool mousemove 200 200"));
+    Start("/s");
+    ASSERT_TRUE(screen::Eventually(*x_, shot("a.png"), [](const e2e::Image& i) {
+        return screen::ShowsTheSaver(i, 240);
+    })) << e2e::Slurp(log());
+#ifdef UHR_HAVE_XFIXES
+    Display* x = XOpenDisplay(x_->Name().c_str());
+    ASSERT_NE(nullptr, x);
+    EXPECT_TRUE(Within(30, [&] {
+        XFixesCursorImage* cursor = XFixesGetCursorImage(x);
+        int opaque = 0;
+        for (int i = 0; cursor && i < cursor->width * cursor->height; i++) opaque += (cursor->pixels[i] >> 24) != 0;
+        if (cursor) XFree(cursor);
+        return opaque == 0;
+    })) << "the pointer shows before it has moved";
+    XCloseDisplay(x);
+#endif
+    // The window appeared under the pointer and was told where it is, so
+    // the first movement beyond 3 pixels already ends the saver.
+    ASSERT_EQ(0, x_->Run("xdotool mousemove_relative 10 0"));
+    EXPECT_EQ(0, process::WaitFor(uhr_, 30000)) << e2e::Slurp(log());
+    uhr_ = -1;
+}
+
+TEST_F(Desktop, AProtectedSaverHoldsTheKeyboardThePointerAndTheTop) {
+    const struct {
+        const char* ini;
+        bool holds;
+    } cases[] = {
+        {"[ScreenSaver.Demonstration]\r\nPWProtected=1\r\n", true},
+        {"[ScreenSaver.Demonstration]\r\nPWProtected=0\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holds ? "protected" : "not protected");
+        e2e::Spit(windir_ + "/control.ini", c.ini);
+        Start("/s");
+        ASSERT_TRUE(screen::Eventually(*x_, shot("a.png"), [](const e2e::Image& i) {
+            return screen::ShowsTheSaver(i, 240);
+        })) << e2e::Slurp(log());
+        Display* x = XOpenDisplay(x_->Name().c_str());
+        ASSERT_NE(nullptr, x);
+        if (!c.holds) {
+            // As ever: nothing held.
+            EXPECT_TRUE(KeyboardFree(x));
+            EXPECT_TRUE(PointerFree(x));
+        } else {
+            EXPECT_TRUE(Within(30, [&] { return !KeyboardFree(x) && !PointerFree(x); }))
+                << "another program can take the keyboard or the pointer";
+            // A window that comes up in front goes behind the saver again.
+            Window mine = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 200, 0, 0, 0xFFFFFF);
+            XMapRaised(x, mine);
+            XSync(x, False);
+            EXPECT_TRUE(Within(30, [&] { return Topmost(x) != mine; })) << "another window stays in front";
+            // A desktop switch drops the grabs; they come back with the window.
+            SwitchAwayAndBack();
+            EXPECT_TRUE(Within(30, [&] { return !KeyboardFree(x) && !PointerFree(x); }))
+                << "the grabs did not come back after the switch";
+            XDestroyWindow(x, mine);
+        }
+        XCloseDisplay(x);
+        kill(uhr_, SIGTERM);
+        EXPECT_EQ(0, process::WaitFor(uhr_, 30000));
+        uhr_ = -1;
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ bool ButtonOf(Uint8 sdlButton, Button* button) {
 bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
     for (;;) {
         if (foreign_) WatchForeign();
+        KeepHolding();
         if (TakePending(event)) return true;
         int timeout = -1;
         if (deadline) {
@@ -28,8 +29,9 @@ bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
             if (left <= 0) return PollEvent(event);
             timeout = left;
         }
-        // The foreign window's exposures and size come on our own connection.
-        if (foreign_ && (timeout < 0 || timeout > 100)) timeout = 100;
+        // The foreign window's exposures and size come on our own connection;
+        // a lost grab is taken again soon.
+        if ((foreign_ || hold_) && (timeout < 0 || timeout > 100)) timeout = 100;
         SDL_Event e;
         int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
         if (!got) {
@@ -79,6 +81,8 @@ void SdlDriver::Translate(const SDL_Event& e) {
     if (foreign_ && e.type != SDL_WINDOWEVENT) return;
     switch (e.type) {
     case SDL_WINDOWEVENT: {
+        // The hold may have gone with the focus or the window's map state.
+        if (hold_) nextHold_ = Ticks();
         Event w;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:

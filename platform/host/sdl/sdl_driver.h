@@ -5,6 +5,7 @@
 //   events.cpp       SDL's keyboard, mouse and window events as the host's events
 //   keys.cpp         SDL's key codes onto the host's key table
 //   foreign.cpp      display-program mode: drawing into another program's window
+//   hold.cpp         a protected saver's hold on the keyboard, the pointer and the top
 #pragma once
 
 #include <SDL.h>
@@ -48,6 +49,11 @@ private:
     bool OpenForeign(const Settings& settings, std::string& error);
     void CloseForeign();
     void WatchForeign();
+    // hold.cpp: the keyboard and pointer grabs and the place on top, taken
+    // at the start and taken again whenever they were lost.
+    void StartHolding();
+    void KeepHolding();
+
     // window.cpp: a thread that turns an ending signal into SDL_QUIT, so
     // that a wait for SDL's events ends at once.
     void StartSignalWatch();
@@ -73,6 +79,10 @@ private:
     int lastY_ = -1;
     bool foreign_ = false;        // display-program mode: no input, no grab, pointer left alone
     bool restart_ = false;        // the foreign window changed size: start again at the new one
+    bool hold_ = false;           // a protected saver: grab, stay on top
+    uint32_t nextHold_ = 0;       // when the grabs are checked next
+    struct _XDisplay* sdlX11_ = nullptr;  // SDL's own connection, for the grabs
+    unsigned long sdlXWindow_ = 0;
     struct _XDisplay* x11_ = nullptr;
     unsigned long xwindow_ = 0;
 };

@@ -58,6 +58,7 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     }
     if (!OpenFramebuffer(error)) return false;
     SDL_StartTextInput();
+    if (settings.holdInput) StartHolding();
     return true;
 }
 
