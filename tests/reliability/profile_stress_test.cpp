@@ -1,8 +1,11 @@
-// control.ini shared under load: while we write our option again and again,
+// control.ini shared under load.  While we write our option again and again,
 // another process replaces the whole file in a loop with versions of its
-// own, and a third reads it in a loop.  Every file the reader sees must be
-// whole: one of the other program's versions, with or without our write,
-// never a mix and never cut short.
+// own, and a third reads it in a loop: every file the reader sees must be
+// whole, one of the other program's versions, with or without our write,
+// never a mix and never cut short.  And while we write our options as OK
+// does, another program appends lines to the file, and a second process of
+// ours writes an option of its own: at most one appended line in a thousand
+// may be lost, and no write of ours.
 #include <win16.h>
 
 #include <fcntl.h>
@@ -156,6 +159,85 @@ TEST_F(SharedFile, EveryFileSeenIsWholeWhileAnotherProgramRewritesIt) {
     RecordProperty("torn", observerOk ? 0 : 1);
     std::printf("%d writes in %.2f s while the other program rewrote the file %ld times; %ld files seen, all whole\n",
                 writes, seconds, rewrites, seen);
+}
+
+// The appender writes a line as a program that logs into control.ini does:
+// open for appending, one write, close; a line every 200 microseconds.
+TEST_F(SharedFile, AnAppenderBesideOurWritesLosesAtMostOneLineInAThousand) {
+    const std::string path = Path("control.ini");
+    WriteRaw("control.ini", Version(0, '0') + "[Log]\r\n");
+    Child appender = Start([&](long& count) {
+        for (; !Stop; ++count) {
+            int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+            std::string line = "line" + std::to_string(count) + "=x\r\n";
+            if (fd < 0 || write(fd, line.data(), line.size()) != ssize_t(line.size())) return false;
+            close(fd);
+            usleep(200);
+        }
+        return true;
+    });
+    // A second copy of ours, with an option of its own: the lock keeps our
+    // two processes from overwriting each other.
+    Child ours = Start([&](long& count) {
+        for (; !Stop; ++count)
+            if (!WritePrivateProfileString("ScreenSaver.Demonstration", "PWProtected", count % 2 ? "1" : "0",
+                                           "control.ini"))
+                return false;
+        return true;
+    });
+    ASSERT_GT(appender.pid, 0);
+    ASSERT_GT(ours.pid, 0);
+
+    int failed = 0, writes = 0;
+    auto start = std::chrono::steady_clock::now();
+    double seconds = 0;
+    for (; writes < MostWrites && seconds < MostSeconds; ++writes) {
+        const char* value = writes % 2 ? "1" : "0";
+        failed += !WritePrivateProfileString("ScreenSaver.Demonstration", "Gef\xFClltes Ziffernblatt", value,
+                                             "control.ini");
+        failed += !WritePrivateProfileString("ScreenSaver.Demonstration", "Sekundenzeiger", value, "control.ini");
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    long appended = 0, theirs = 0;
+    bool oursOk = Finish(ours, theirs);
+    bool appenderOk = Finish(appender, appended);
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(oursOk) << "a write of our second process failed";
+    EXPECT_TRUE(appenderOk);
+    ASSERT_GT(appended, 0);
+    ASSERT_GT(theirs, 0);
+
+    std::string file = ReadRaw("control.ini");
+    long lost = 0, twice = 0;
+    for (long i = 0; i < appended; ++i) {
+        std::string line = "\r\nline" + std::to_string(i) + "=x\r\n";
+        size_t at = file.find(line);
+        lost += at == std::string::npos;
+        twice += at != std::string::npos && file.find(line, at + 1) != std::string::npos;
+    }
+    EXPECT_LE(lost * 1000, appended) << lost << " of " << appended << " appended lines lost";
+    EXPECT_EQ(twice, 0);
+    // The last value each of our writers wrote is the one in the file.
+    const char last = (writes - 1) % 2 ? '1' : '0', theirLast = (theirs - 1) % 2 ? '1' : '0';
+    auto value = [&](const char* key) {
+        char buffer[8];
+        GetPrivateProfileString("ScreenSaver.Demonstration", key, "", buffer, sizeof buffer, "control.ini");
+        return std::string(buffer);
+    };
+    EXPECT_EQ(value("Gef\xFClltes Ziffernblatt"), std::string(1, last));
+    EXPECT_EQ(value("Sekundenzeiger"), std::string(1, last));
+    EXPECT_EQ(value("PWProtected"), std::string(1, theirLast)) << "a write of our second process was lost";
+    EXPECT_EQ(file.compare(0, Version(0, '0').find("Sekundenzeiger"), Version(0, '0'), 0,
+                           Version(0, '0').find("Sekundenzeiger")), 0)
+        << "the lines before ours changed";
+
+    RecordProperty("ourWrites", writes * 2);
+    RecordProperty("secondCopyWrites", int(theirs));
+    RecordProperty("appendedLines", int(appended));
+    RecordProperty("lostLines", int(lost));
+    std::printf("%d writes of ours and %ld of a second copy in %.2f s while another program appended %ld lines; "
+                "%ld lost\n", writes * 2, theirs, seconds, appended, lost);
 }
 
 }  // namespace
