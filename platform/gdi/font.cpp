@@ -92,6 +92,28 @@ std::unique_ptr<FontFace> LoadFon(const std::string& path, int index) {
     return out;
 }
 
+// A bold face made from a normal one, as the platform makes it for a bitmap
+// font: every glyph drawn again one pixel to the right, one pixel wider.
+std::unique_ptr<FontFace> Emboldened(const FontFace& normal) {
+    auto out = std::make_unique<FontFace>(normal);
+    out->weight = FW_BOLD;
+    out->aveCharWidth += 1;
+    out->maxCharWidth += 1;
+    for (Glyph& g : out->glyphs) {
+        const Glyph thin = g;
+        g.advance = thin.advance + 1;
+        if (thin.width == 0) continue;
+        g.width = thin.width + 1;
+        g.mask.assign(static_cast<size_t>(g.width) * g.height, 0);
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x) {
+                auto at = [&](int c) { return c >= 0 && c < thin.width ? thin.mask[static_cast<size_t>(y) * thin.width + c] : 0; };
+                g.mask[static_cast<size_t>(y) * g.width + x] = at(x) | at(x - 1);
+            }
+    }
+    return out;
+}
+
 // The outline fallback at a pixel height, rendered in one bit a pixel.
 std::unique_ptr<FontFace> LoadOutline(const char* path, int cellHeight, int weight) {
     FT_Library lib = Library();
@@ -218,11 +240,17 @@ const FontFace* MatchFace(const LOGFONT& font) {
                                       [](const Size& a, const Size& b) { return a.height < b.height; });
         }
         std::string key = path + "#" + std::to_string(pick->index);
+        const FontFace* face = nullptr;
         auto it = cache.faces.find(key);
-        if (it != cache.faces.end()) return it->second.get();
-        if (auto face = LoadFon(path, pick->index)) {
-            return cache.faces.emplace(key, std::move(face)).first->second.get();
+        if (it != cache.faces.end()) face = it->second.get();
+        else if (auto loaded = LoadFon(path, pick->index)) face = cache.faces.emplace(key, std::move(loaded)).first->second.get();
+        // A bold font asked of a face that has none is made bold.
+        if (face && font.lfWeight >= FW_SEMIBOLD && face->weight < FW_SEMIBOLD) {
+            auto bold = cache.faces.find(key + "b");
+            if (bold != cache.faces.end()) return bold->second.get();
+            return cache.faces.emplace(key + "b", Emboldened(*face)).first->second.get();
         }
+        if (face) return face;
     }
     // No bitmap font: the outline fallback at the asked-for size.
     int cell = want < 0 ? -want * 13 / 11 : (want > 0 ? want : 13);

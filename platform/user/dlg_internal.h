@@ -133,9 +133,11 @@ char MnemonicOf(const char* text);
 
 LRESULT CALLBACK MenuPopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK HelpWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK HelpTopicProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 inline constexpr char kMenuClass[] = "#32768";
 inline constexpr char kHelpClass[] = "MS_WINHELP";
+inline constexpr char kHelpTopicClass[] = "MS_WINTOPIC";
 
 // The system icons, 32 x 32, 0x00RRGGBB with a transparency mask.
 bool SystemIconImage(WORD id, kernel::IconImage& image);

@@ -157,7 +157,7 @@ BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data) {
             for (const dlg::HelpTopic& t : file.topics)
                 if (t.context == data) topic = &t;
         }
-        return dlg::ShowHelpWindow(file.title, *topic) ? TRUE : FALSE;
+        return dlg::ShowHelpWindow(file, *topic) ? TRUE : FALSE;
     }
     case HELP_SETINDEX:
         return TRUE;

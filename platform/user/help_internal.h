@@ -22,8 +22,9 @@ struct HelpFile {
 // Reads a help file's text (format: help.cpp); false when it is none.
 bool ParseHelpFile(const std::string& content, HelpFile& file);
 
-// Shows the topic in the help window, opening it when it is not open.
-bool ShowHelpWindow(const std::string& caption, const HelpTopic& topic);
+// Shows a topic of the file in the help window (the file's title its
+// caption), opening it when it is not open.
+bool ShowHelpWindow(const HelpFile& file, const HelpTopic& topic);
 
 // The help window now, 0 when none is open.
 HWND HelpWindow();

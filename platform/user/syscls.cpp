@@ -21,6 +21,7 @@ void RegisterSystemClasses() {
         {dlg::kDialogClass, DefDlgProc, CS_SAVEBITS, dlg::kDialogExtraBytes, IDC_ARROW},
         {dlg::kMenuClass, dlg::MenuPopupProc, CS_SAVEBITS, 0, IDC_ARROW},
         {dlg::kHelpClass, dlg::HelpWindowProc, CS_HREDRAW | CS_VREDRAW, 0, IDC_ARROW},
+        {dlg::kHelpTopicClass, dlg::HelpTopicProc, CS_HREDRAW | CS_VREDRAW, 0, IDC_ARROW},
     };
     for (const SystemClass& c : kClasses) {
         WNDCLASS wc{};

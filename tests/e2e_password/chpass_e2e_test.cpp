@@ -231,8 +231,9 @@ TEST(ChangePasswordHelp, HelpButtonAndF1InEveryControlOpenTheTopic) {
 TEST(ChangePasswordHelp, OkAndCancelCloseTheHelpTheyOpened) {
     for (const char* end : {"key escape\n", "type neu\nkey tab\ntype neu\nkey enter\n"}) {
         SCOPED_TRACE(end);
+        // The help window is active: Alt+Tab goes back to the dialog.
         e2e::Result r = RunConfigure(kProtectedIni, std::string(kOpen) + "click-id 109\nwait 100\ntree\n" +
-                                                        "click-id 105\n" + end + "wait 100\ntree\n",
+                                                        "key alt+tab\nwait 100\nclick-id 105\n" + end + "wait 100\ntree\n",
                                      true);
         ASSERT_EQ(r.trees.size(), 2u);
         EXPECT_EQ(TopLevel(r.trees[0]).size(), 3u);

@@ -47,8 +47,9 @@ TEST(WindowRemains, TheSystemMenuOpenedAndClosedLeavesTheScreenAsItWas) {
     }
 }
 
-// The change-password dialog, and the help window it opened, closed over the
-// configuration dialog; and a message box over the change-password dialog.
+// The change-password dialog, and the help window it opened (active, so the
+// first Escape closes it), closed over the configuration dialog; and a
+// message box over the change-password dialog.
 TEST(WindowRemains, ADialogClosedOverAnotherLeavesItAsIfDrawnAfresh) {
     const std::string protectedWithPassword = ProtectedWithPassword("abc");
     const struct {
@@ -62,7 +63,8 @@ TEST(WindowRemains, ADialogClosedOverAnotherLeavesItAsIfDrawnAfresh) {
          "wait 100\nclick-id 118\nwait 100\nclick-id 119\nwait 100\nkey escape\nwait 100\nsnapshot after.png\n",
          std::string(kProtectedIni), "wait 100\nsnapshot fresh.png\n"},
         {"help window and change-password dialog", std::string(kProtectedIni),
-         "wait 100\nclick-id 119\nwait 100\nkey F1\nwait 100\nkey escape\nwait 100\nsnapshot after.png\n",
+         "wait 100\nclick-id 119\nwait 100\nkey F1\nwait 100\nkey escape\nwait 100\nkey escape\nwait 100\n"
+         "snapshot after.png\n",
          std::string(kProtectedIni), "wait 100\nsnapshot fresh.png\n"},
         {"message box", protectedWithPassword,
          "wait 100\nclick-id 119\nwait 100\nkey enter\nwait 100\nkey enter\nwait 100\nsnapshot after.png\n",

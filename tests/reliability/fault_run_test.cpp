@@ -78,10 +78,11 @@ const char kChangePassword[] =
     "key escape\nwait 100\ntree\n";
 
 // Configure mode, the change-password dialog: F1, then the Help button,
-// then both dialogs cancelled.
+// then both dialogs cancelled.  The help window takes the activation each
+// time it comes forward: Alt+Tab goes back to the dialog.
 const char kHelpTwice[] =
-    "wait 100\nkey alt+k\nwait 100\nkey F1\nwait 100\ntree\n"
-    "click-id 109\nwait 100\ntree\nclick-id 105\nkey escape\nwait 100\nkey escape\nwait 100\n";
+    "wait 100\nkey alt+k\nwait 100\nkey F1\nwait 100\ntree\nkey alt+tab\nwait 100\n"
+    "click-id 109\nwait 100\ntree\nkey alt+tab\nwait 100\nclick-id 105\nkey escape\nwait 100\nkey escape\nwait 100\n";
 
 // Configure mode, for help that cannot start: F1 shows the message, which
 // Enter dismisses; then both dialogs cancelled.

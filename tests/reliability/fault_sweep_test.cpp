@@ -62,10 +62,11 @@ const char kFirstStep[] =
     "wait 40\nmark beforeStep\nwait 20\nmark afterStep\nwait 100\n"
     "key escape\nwait 200\nkey enter\nwait 200\nkey enter\nwait 200\n";
 
-// The options, the change-password dialog with F1, a password; then Alt+F4
-// closes whatever is on top (the help, a message, a dialog) until none is.
+// The options, the change-password dialog with F1 (and back from the help
+// window to it), a password; then Alt+F4 closes whatever is active (a
+// message, a dialog, the help) until none is.
 const char kConfigure[] =
-    "wait 100\nclick-id 161\nkey alt+k\nwait 100\nkey F1\nwait 100\n"
+    "wait 100\nclick-id 161\nkey alt+k\nwait 100\nkey F1\nwait 100\nkey alt+tab\nwait 100\n"
     "type neu\nkey tab\ntype neu\nkey enter\nwait 100\n"
     "key alt+F4\nwait 100\nkey alt+F4\nwait 100\nkey alt+F4\nwait 100\nkey alt+F4\nwait 100\nkey alt+F4\nwait 100\n";
 
