@@ -77,10 +77,16 @@ HMENU SystemMenuCopy(HWND window) {
     return copy != g_systemCopies.end() && FindMenu(copy->second) ? copy->second : 0;
 }
 
-MenuItem* FindItem(Menu& menu, UINT item, UINT flags) {
+// By command, the popups are searched too, as deep as they go.
+MenuItem* FindItem(Menu& menu, UINT item, UINT flags, int depth) {
     if (flags & MF_BYPOSITION) return item < menu.items.size() ? &menu.items[item] : nullptr;
     for (MenuItem& entry : menu.items)
-        if (!(entry.flags & MF_SEPARATOR) && entry.id == item) return &entry;
+        if (!(entry.flags & (MF_SEPARATOR | MF_POPUP)) && entry.id == item) return &entry;
+    if (depth > 8) return nullptr;
+    for (MenuItem& entry : menu.items)
+        if (entry.flags & MF_POPUP)
+            if (Menu* popup = FindMenu(HMENU(entry.id)))
+                if (MenuItem* found = FindItem(*popup, item, flags, depth + 1)) return found;
     return nullptr;
 }
 

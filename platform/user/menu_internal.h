@@ -27,7 +27,7 @@ Menu* FindMenu(HMENU handle);
 Menu  SystemMenuToTrack(HWND window);
 // Drops the window's own copy (GetSystemMenu with TRUE, or the window goes).
 void  ForgetSystemMenu(HWND window);
-MenuItem* FindItem(Menu& menu, UINT item, UINT flags);
+MenuItem* FindItem(Menu& menu, UINT item, UINT flags, int depth = 0);
 // The window's own copy of the system menu (GetSystemMenu), 0 when none.
 HMENU SystemMenuCopy(HWND window);
 

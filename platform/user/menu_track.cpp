@@ -87,9 +87,9 @@ SIZE LayOut(Popup& popup) {
 // The check mark of a checked item, in the margin before its text.
 void PaintCheck(HDC dc, const RECT& row, int margin, HBRUSH brush) {
     int x = row.left + (margin - 7) / 2, y = (row.top + row.bottom) / 2 - 1;
-    const int drops[7] = {2, 3, 4, 3, 2, 1, 0};   // the tick's column heights, left to right
+    const int down[7] = {0, 1, 2, 1, 0, -1, -2};   // the tick, column by column: down, then up
     for (int i = 0; i < 7; ++i) {
-        RECT bit{x + i, y - drops[i] + 2, x + i + 1, y - drops[i] + 4};
+        RECT bit{x + i, y + down[i], x + i + 1, y + down[i] + 2};
         FillRect(dc, &bit, brush);
     }
 }

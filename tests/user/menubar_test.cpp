@@ -90,6 +90,11 @@ TEST_F(MenuBarTest, TheBarTakesItsRowsFromTheClientAreaAndGoesWithTheWindow) {
     EXPECT_EQ(origin.y, 20 + 4 + 19 + 18 + 1);
     EXPECT_EQ(SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(barRect.left + 5, barRect.top + 5)), HTMENU);
     EXPECT_EQ(GetMenu(window), bar);
+    // By command, the items of the popups are found from the bar.
+    EXPECT_EQ(EnableMenuItem(bar, kGrey, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+    EXPECT_EQ(CheckMenuItem(bar, kInfo, MF_BYCOMMAND | MF_CHECKED), MF_UNCHECKED);
+    EXPECT_EQ(GetMenuState(help, kInfo, MF_BYCOMMAND) & MF_CHECKED, UINT(MF_CHECKED));
+    EXPECT_EQ(GetSubMenu(bar, 1), help);
 
     // Taken away, the client area grows back by the bar, and hears of it.
     EXPECT_TRUE(SetMenu(window, 0));
