@@ -34,17 +34,27 @@ int MenuTextWidth(const std::string& text, UINT format) {
 // An item that does not fit on the row any more begins the next one.
 std::vector<RECT> LayOutBar(const Menu& bar, int width) {
     int row = GetSystemMetrics(SM_CYMENU);
-    int pad = MenuFontMetrics().charWidth;
+    // One DC measures them all: the bar is laid out for every hit test.
+    HDC dc = CreateCompatibleDC(0);
+    HGDIOBJ old = dc ? SelectObject(dc, GetStockObject(SYSTEM_FONT)) : 0;
+    TEXTMETRIC tm{};
+    int pad = dc && GetTextMetrics(dc, &tm) ? int(tm.tmAveCharWidth) : MenuFont{}.charWidth;
     std::vector<RECT> rects;
     int x = 0, y = 0;
     for (const MenuItem& item : bar.items) {
-        int w = MenuTextWidth(item.text, 0) + 2 * pad;
+        RECT text{0, 0, 0, 0};
+        if (dc) DrawText(dc, item.text.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+        int w = int(text.right - text.left) + 2 * pad;
         if (x > 0 && x + w > width) {
             x = 0;
             y += row;
         }
         rects.push_back(RECT{x, y, x + w, y + row});
         x += w;
+    }
+    if (dc) {
+        if (old) SelectObject(dc, old);
+        DeleteDC(dc);
     }
     return rects;
 }
