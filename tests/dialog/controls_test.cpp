@@ -422,4 +422,33 @@ TEST_F(HelpTest, ContextOpensTheTopicAndQuitClosesIt) {
     EXPECT_FALSE(WinHelp(0, "junk.hlp", HELP_CONTEXT, 1));
 }
 
+TEST_F(HelpTest, TheWindowLaysItselfOutAgainWhenItsSizeChanges) {
+    std::filesystem::copy_file(std::string(UHR_SOURCE_DIR) + "/resources/graph.hlp", dir_ / "graph.hlp");
+    ASSERT_TRUE(WinHelp(0, "graph.hlp", HELP_CONTEXT, 9000));
+    HWND help = FindWindow("MS_WINHELP", nullptr);
+    ASSERT_NE(help, 0);
+    EXPECT_EQ(GetActiveWindow(), help) << "the help window is activated";
+    HWND topic = 0;
+    for (HWND c = GetWindow(help, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char name[32];
+        GetClassName(c, name, sizeof name);
+        if (std::string(name) == "MS_WINTOPIC") topic = c;
+    }
+    ASSERT_NE(topic, 0);
+    EXPECT_TRUE(GetWindowLong(topic, GWL_STYLE) & WS_VSCROLL) << "the topic is longer than the window";
+    // As tall as the screen, the topic fits: the scroll bar goes, and the
+    // topic spans the client area below the button bar.
+    MoveWindow(help, 0, 0, 640, 480, TRUE);
+    RECT client, frame;
+    GetClientRect(help, &client);
+    GetWindowRect(topic, &frame);
+    POINT origin{0, 0};
+    ClientToScreen(help, &origin);
+    EXPECT_EQ(frame.right - frame.left, client.right + 2);
+    EXPECT_EQ(frame.bottom, origin.y + client.bottom + 1);
+    EXPECT_FALSE(GetWindowLong(topic, GWL_STYLE) & WS_VSCROLL);
+    MoveWindow(help, 0, 0, 320, 200, TRUE);
+    EXPECT_TRUE(GetWindowLong(topic, GWL_STYLE) & WS_VSCROLL);
+}
+
 }  // namespace
