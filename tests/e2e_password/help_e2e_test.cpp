@@ -211,3 +211,22 @@ TEST(HelpWindow, ALongTopicScrollsByKeyAndByItsScrollBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// Vollbild lays the window out again: the topic spans the screen and, now
+// that it fits, has no scroll bar; Wiederherstellen gives the bar back.
+TEST(HelpWindow, VollbildLaysTheTopicOutAgain) {
+    e2e::Result r = RunHelp("key alt+space\nkey l\nwait 100\ntree\nkey alt+space\nkey w\nwait 100\ntree\n");
+    ASSERT_EQ(r.trees.size(), 2u) << r.err;
+    const e2e::TreeRecord* full = Topic(r.trees[0]);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->rect[0], -1);
+    EXPECT_EQ(full->rect[2], 641);
+    EXPECT_FALSE(full->style & 0x00200000u);
+    const e2e::TreeRecord* back = Topic(r.trees[1]);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->style & 0x00200000u);
+}
+
+}  // namespace
