@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -274,6 +275,11 @@ bool FillTemporary(int fd, const std::string& text, const struct stat* existing)
 // read lease is granted only when there is no such writer.  Without leases
 // (not every file system has them) there is no waiting.
 void AwaitLastWriter(int old) {
+    // Anyone who opens the file for writing while we hold the lease breaks
+    // it, and the kernel tells the holder with a signal, SIGIO by default,
+    // which would end the program: ask for SIGURG, which is ignored unless
+    // someone handles it.
+    if (fcntl(old, F_SETSIG, SIGURG) != 0) return;
     for (int tries = 0; tries < 100; ++tries) {
         if (fcntl(old, F_SETLEASE, F_RDLCK) == 0) {
             fcntl(old, F_SETLEASE, F_UNLCK);

@@ -4,7 +4,9 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -327,6 +329,44 @@ TEST_F(ProfileWrite, AnotherWritersChangeIsKept) {
     }
     kernel::SetProfileReplaceHookForTest(nullptr);
     std::filesystem::remove(Path("control.ini"));
+}
+
+// While we wait for the last writer of the replaced file, another program
+// that opens it for writing (through a second name of the file: a hard
+// link) breaks our lease, and the kernel signals that: the signal must not
+// end us.  Our writes run in a child, beside a program that opens and closes
+// the file all the time.
+TEST_F(ProfileWrite, AnotherProgramOpeningTheFileDoesNotEndUs) {
+    WriteRaw("control.ini", "[S]\r\nk=9\r\n");  // every write below changes the file
+    const std::string path = Path("other.ini");
+    ASSERT_EQ(link(Path("control.ini").c_str(), path.c_str()), 0);
+    pid_t opener = fork();
+    if (opener == 0) {
+        for (;;) {
+            int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+            if (fd >= 0) close(fd);
+            usleep(20);
+        }
+    }
+    ASSERT_GT(opener, 0);
+    pid_t writer = fork();
+    if (writer == 0) {
+        // Each write replaces control.ini, so the link is made again for the next.
+        for (int i = 0; i < 60; ++i) {
+            if (!WritePrivateProfileString("S", "k", i % 2 ? "1" : "0", "control.ini")) _exit(1);
+            std::string fresh = path + ".new";
+            if (link(Path("control.ini").c_str(), fresh.c_str()) != 0 || rename(fresh.c_str(), path.c_str()) != 0)
+                _exit(2);
+        }
+        _exit(0);
+    }
+    ASSERT_GT(writer, 0);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    kill(opener, SIGKILL);
+    waitpid(opener, nullptr, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
 
 struct DirCase {
