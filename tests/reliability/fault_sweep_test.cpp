@@ -46,8 +46,8 @@ const OtherEnd kOtherEnds[] = {
     {"/c", "makeprocinstance:2", 0, 0},
     // HELP_QUIT refused: the help engine keeps its window open, as the
     // help program did when it could not be told to quit.  It is the help
-    // engine's, not the program's.
-    {"/c", "winhelp:2", 1, 1},
+    // engine's, not the program's: the window, its four buttons and its topic.
+    {"/c", "winhelp:2", 1, 6},
 };
 
 // Protected, with the empty password: from any state Escape leaves either
