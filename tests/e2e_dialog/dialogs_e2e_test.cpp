@@ -31,7 +31,7 @@ const Expected k2001[] = {
     {103, 31, 45, 40, 14, true}, {107, 71, 45, 80, 14, false}, {1, 31, 66, 40, 14, true},
     {2, 105, 66, 46, 14, true},
 };
-const Expected k2002[] = {{1, 70, 50, 40, 14, true}};
+[[maybe_unused]] const Expected k2002[] = {{1, 70, 50, 40, 14, true}};
 
 constexpr int kFrame = 4, kCaption = 19;   // the modal frame and the caption bar
 
