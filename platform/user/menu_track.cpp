@@ -41,7 +41,8 @@ struct Track {
     bool altAlone = false;    // Alt is down and no other key came with it
     bool f10 = false;         // F10 is down and no other key came with it
     bool pressOpened = false; // the button that is down dropped the popup
-    DWORD openedAt = 0;       // when a press dropped the system menu
+    bool openedByPress = false; // a press dropped the system menu
+    DWORD openedAt = 0;       // at this time
 };
 
 Track* g_track = nullptr;
@@ -374,7 +375,7 @@ void Press(Track& track, const MSG& message, POINT cursor) {
     if (entry == track.at && track.popup.window) {
         // A second press on the system-menu box soon after the first is a
         // double click: it closes the window.
-        if (track.entries[entry].system && track.openedAt && message.time - track.openedAt <= kDoubleClickTime) {
+        if (track.entries[entry].system && track.openedByPress && message.time - track.openedAt <= kDoubleClickTime) {
             for (const MenuItem& item : track.popup.menu.items)
                 if (item.id == SC_CLOSE && Choosable(item) && !(item.flags & MF_SEPARATOR)) Choose(track, SC_CLOSE);
         }
@@ -540,7 +541,7 @@ void TrackSystemMenu(HWND window) {
     bool mouse = GetKeyState(VK_LBUTTON) < 0;
     if (!track.done) dlg::SelectEntry(track, dlg::SystemEntry(track), true, !mouse, mouse);
     if (mouse) {
-        track.pressOpened = true;
+        track.pressOpened = track.openedByPress = true;
         track.openedAt = DWORD(GetMessageTime());
     }
     dlg::Run(track);

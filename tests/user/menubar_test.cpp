@@ -285,3 +285,33 @@ TEST_F(MenuBarTest, TheLitItemIsHighlightedAndGreyTextIsGrey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuBarTest, TheSystemMenuIsOnTheRowAndADoubleClickOnItsBoxCloses) {
+    // Left from Datei is the system menu, dropped beneath the caption.
+    bool seen = false;
+    host.onIdle = [&] {
+        HWND popup = FindWindow("#32768", nullptr);
+        ASSERT_NE(popup, 0);
+        RECT p, bar = Bar();
+        GetWindowRect(popup, &p);
+        EXPECT_EQ(p.left, bar.left);
+        EXPECT_EQ(p.top, bar.top);
+        seen = true;
+        host.Key(VK_ESCAPE);
+        host.Key(VK_ESCAPE);
+    };
+    Alt('D');
+    host.Key(VK_LEFT);
+    host.Pump();
+    EXPECT_TRUE(seen);
+    host.onIdle = nullptr;
+
+    host.Click(20 + 4 + 5, 20 + 4 + 5);
+    host.Click(20 + 4 + 5, 20 + 4 + 5);
+    host.Pump();
+    EXPECT_FALSE(IsWindow(window));
+}
+
+}  // namespace
