@@ -4,8 +4,8 @@
 // beneath it, in which Up, Down, the items' letters and the mouse choose.
 // The window hears of it all as the platform tells it: WM_INITMENU once,
 // WM_INITMENUPOPUP before a popup shows, WM_MENUSELECT for every item lit
-// and once more at the end, then WM_COMMAND (or WM_SYSCOMMAND) for the
-// item chosen.
+// and once more at the end, WM_MENUCHAR for a letter no item has, then
+// WM_COMMAND (or WM_SYSCOMMAND) for the item chosen.
 #include "menu_internal.h"
 
 namespace dlg {
@@ -256,16 +256,17 @@ char Upper(char typed) {
 }
 
 // A grey item's letter is passed over, as the item itself cannot be chosen.
-void PopupMnemonic(Track& track, char typed) {
+bool PopupMnemonic(Track& track, char typed) {
     const Popup& popup = track.popup;
     for (size_t i = 0; i < popup.menu.items.size(); ++i) {
         const MenuItem& item = popup.menu.items[i];
         if (Choosable(item) && MnemonicOf(item.text.c_str()) == Upper(typed)) {
             SelectRow(track, (int)i, false);
             ChooseRow(track, (int)i);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 // The entry of an item's letter on the row (Space: the system menu), -1 if none.
@@ -348,14 +349,43 @@ bool Key(Track& track, MSG& message) {
     return true;
 }
 
+// The entry of the bar's item at that position, -1 if none.
+int EntryOfItem(const Track& track, int index) {
+    for (size_t i = 0; i < track.entries.size(); ++i)
+        if (!track.entries[i].system && track.entries[i].index == index) return (int)i;
+    return -1;
+}
+
+// A letter no item has: the window may answer for it (WM_MENUCHAR), with an
+// item of the menu to choose (2), by closing the menu (1), or not (0, a beep).
+void UnknownLetter(Track& track, char typed) {
+    bool dropped = track.popup.window != 0;
+    UINT flags = dropped ? MF_POPUP | SystemFlag(track) : 0;
+    LRESULT answer = SendMessage(track.window, WM_MENUCHAR, BYTE(typed),
+                                 MAKELPARAM(flags, dropped ? track.popup.handle : track.bar));
+    int index = LOWORD(answer);
+    switch (HIWORD(answer)) {
+    case 1: track.done = true; break;
+    case 2:
+        if (dropped) {
+            if (index < (int)track.popup.menu.items.size()) SelectRow(track, index, false), ChooseRow(track, index);
+        } else if (int entry = EntryOfItem(track, index); entry >= 0) {
+            SelectEntry(track, entry, true, true, false);
+            ChooseEntry(track, false);
+        }
+        break;
+    default: MessageBeep(0); break;
+    }
+}
+
 void Character(Track& track, char typed) {
     if (track.popup.window && typed != ' ') {
-        PopupMnemonic(track, typed);
+        if (!PopupMnemonic(track, typed)) UnknownLetter(track, typed);
         return;
     }
     int entry = EntryOfLetter(track, typed);
     if (entry < 0) {
-        MessageBeep(0);
+        UnknownLetter(track, typed);
         return;
     }
     SelectEntry(track, entry, true, true, false);
@@ -555,8 +585,8 @@ void TrackMenuBarKey(HWND window, char letter) {
     } else if (letter) {
         int entry = dlg::EntryOfLetter(track, letter);
         if (entry < 0) {
-            MessageBeep(0);
-            track.done = true;
+            dlg::UnknownLetter(track, letter);
+            if (track.at < 0) track.done = true;
         } else {
             dlg::SelectEntry(track, entry, true, true, false);
             dlg::ChooseEntry(track, false);

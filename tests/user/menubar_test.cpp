@@ -170,6 +170,15 @@ TEST_F(MenuBarTest, TheKeyboardGoesAlongTheBarAndDownThePopups) {
         {"Alt alone, Right twice, Enter", {{true, 0}, {false, VK_RIGHT}, {false, VK_RIGHT}, {false, VK_RETURN}}, {kGo}},
         {"Alt+Q: no such item", {{true, 'Q'}}, {}},
         {"Alt twice: in and out", {{true, 0}, {true, 0}, {false, VK_RETURN}}, {}},
+        // The window answers for X: Hilfe's first item (in the popup), the
+        // bar's second item (on the bar); for Q it answers nothing.
+        {"Alt+H, X", {{true, 'H'}, {false, 'X'}}, {kInfo}},
+        {"Alt+X", {{true, 'X'}, {false, VK_RETURN}}, {kInfo}},
+        {"Alt+H, Q, Escape twice", {{true, 'H'}, {false, 'Q'}, {false, VK_ESCAPE}, {false, VK_ESCAPE}}, {}},
+    };
+    test::Answers() = [](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+        if (m != WM_MENUCHAR || (w != 'x' && w != 'X')) return std::nullopt;
+        return (LOWORD(l) & MF_POPUP) ? MAKELRESULT(0, 2) : MAKELRESULT(1, 2);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
