@@ -32,7 +32,7 @@ const DriverBootstrap* ChooseDriver(const Settings& settings) {
     if (!settings.driver.empty()) return FindDriver(settings.driver);
     if (!settings.scriptPath.empty()) return &kHeadlessBootstrap;
     for (const DriverBootstrap* d : Drivers())
-        if (d->available()) return d;
+        if (d->available(settings)) return d;
     return nullptr;
 }
 

@@ -61,6 +61,8 @@ struct Settings {
     bool clockGiven = false;     // UHR_CLOCK set
     int clockSeconds = 0;
     std::string scriptPath;      // UHR_SCRIPT, empty for none
+    std::string display;         // the display asked for (DISPLAY, else WAYLAND_DISPLAY); empty: none
+    std::string displayVariable; // the variable that names it
     std::string title;           // the sdl window's title (set by the start-up)
     // Display-program mode (set by the start-up from -root / -window-id):
     // draw into another program's window, take no input, grab nothing.
@@ -84,7 +86,8 @@ struct Event;
 // The EndRequest event, once, after such a signal came; false before and after.
 bool TakeEndRequest(Event& event);
 
-// Reads UHR_HOST, UHR_SCREEN, UHR_CLOCK and UHR_SCRIPT through `lookup`
+// Reads UHR_HOST, UHR_SCREEN, UHR_CLOCK, UHR_SCRIPT and the display asked
+// for (DISPLAY, WAYLAND_DISPLAY) through `lookup`
 // (getenv when null).  On a bad value returns false with one line in `error`
 // that names the variable and says what is wrong.
 using EnvLookup = const char* (*)(const char* name);
@@ -191,7 +194,7 @@ Harness* CurrentHarness();
 struct DriverBootstrap {
     const char* name;         // what UHR_HOST names it by
     const char* description;
-    bool (*available)();      // whether it can run here (the sdl driver: a display opens)
+    bool (*available)(const Settings&);  // whether to use it when none is named (sdl: a display is asked for)
     std::unique_ptr<Driver> (*create)();
 };
 // Every driver, in the order the start-up tries them when none is named.
@@ -200,7 +203,8 @@ const DriverBootstrap* FindDriver(const std::string& name);
 // "sdl or headless": the names for a message.
 std::string DriverNames();
 // The driver the start-up uses: the one UHR_HOST names; else headless for a
-// script; else the first in the table that is available here.
+// script; else the first in the table that is available: the sdl driver
+// when a display is asked for (and then it must open), else headless.
 const DriverBootstrap* ChooseDriver(const Settings& settings);
 // Makes the driver of that name; null for an unknown name.
 std::unique_ptr<Driver> CreateDriver(const std::string& name);

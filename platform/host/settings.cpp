@@ -58,6 +58,11 @@ bool ReadSettings(Settings& settings, std::string& error, EnvLookup lookup) {
         }
         settings.clockGiven = true;
     }
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = lookup(variable); v && *v && settings.display.empty()) {
+            settings.display = v;
+            settings.displayVariable = variable;
+        }
     if (const char* v = lookup("UHR_SCRIPT"); v && *v) {
         struct stat st;
         if (stat(v, &st) != 0) {

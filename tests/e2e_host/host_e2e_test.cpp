@@ -40,6 +40,38 @@ TEST(HostSettings, BadValuesEndWithStatus2AndOneLineNamingTheVariable) {
     }
 }
 
+// Without UHR_HOST the display the environment names is the one to use: one
+// that cannot be opened is said, never silently swapped for no display.
+TEST(HostSettings, ADisplayThatCannotBeOpenedIsSaidWithStatus2AndNoneAskedForRunsHeadless) {
+    struct Case {
+        const char* variable;  // the one set, the other empty
+        const char* value;
+    } cases[] = {{"DISPLAY", ":nonexistent"}, {"WAYLAND_DISPLAY", "no-such-compositor"}};
+    for (const Case& c : cases) {
+        e2e::Options o;
+        o.args = {"/s"};
+        o.useScript = false;
+        o.timeoutSeconds = 20;
+        o.env = {{"UHR_HOST", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {c.variable, c.value}};
+        o.env.push_back({"XDG_RUNTIME_DIR", "/nonexistent"});
+        e2e::Result r = e2e::Run(o);
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(LineCount(r.err), 1) << r.err;
+        EXPECT_EQ(r.err.rfind(std::string(c.variable) + ": cannot open the display \"" + c.value + "\": ", 0), 0u)
+            << r.err;
+    }
+    // No display asked for: headless on real time, without a word, until stopped.
+    e2e::Options o;
+    o.args = {"/s"};
+    o.useScript = false;
+    o.timeoutSeconds = 1;
+    o.env = {{"UHR_HOST", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    e2e::Result r = e2e::Run(o);
+    EXPECT_EQ(r.status, -1) << r.err;
+    EXPECT_EQ(r.err, "\n[killed after timeout]");
+}
+
 TEST(HostScript, ErrorsNameTheirLineBeforeTheProgramStarts) {
     struct Case {
         const char* script;

@@ -56,6 +56,38 @@ TEST(HostSettings, ReadFromTheEnvironment) {
     EXPECT_FALSE(s.screenGiven);
 }
 
+TEST(HostSettings, TheDriverIsTheNamedOneElseTheDisplayAskedForElseHeadless) {
+    auto lookup = [](const char* name) -> const char* {
+        auto it = g_env.find(name);
+        return it == g_env.end() ? nullptr : it->second.c_str();
+    };
+    struct Case {
+        std::map<std::string, std::string> env;
+        const char* driver;
+        const char* variable;  // the display's, when one is asked for
+    } cases[] = {
+        {{}, "headless", ""},
+        {{{"DISPLAY", ":7"}}, "sdl", "DISPLAY"},
+        {{{"WAYLAND_DISPLAY", "wayland-1"}}, "sdl", "WAYLAND_DISPLAY"},
+        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}}, "sdl", "DISPLAY"},
+        {{{"DISPLAY", ""}}, "headless", ""},
+        {{{"DISPLAY", ":7"}, {"UHR_SCRIPT", "/etc/hostname"}}, "headless", "DISPLAY"},
+        {{{"DISPLAY", ":7"}, {"UHR_HOST", "headless"}}, "headless", "DISPLAY"},
+        {{{"UHR_HOST", "sdl"}}, "sdl", ""},
+    };
+    for (const Case& c : cases) {
+        g_env = c.env;
+        host::Settings s;
+        std::string error;
+        ASSERT_TRUE(host::ReadSettings(s, error, lookup)) << error;
+        const host::DriverBootstrap* d = host::ChooseDriver(s);
+        ASSERT_NE(d, nullptr);
+        EXPECT_STREQ(d->name, c.driver) << testing::PrintToString(c.env);
+        EXPECT_EQ(s.displayVariable, c.variable);
+    }
+    g_env = {};
+}
+
 TEST(HostScript, ParsesEveryCommand) {
     std::vector<host::ScriptCommand> c;
     std::string error;

@@ -206,7 +206,7 @@ private:
 std::unique_ptr<Driver> CreateHeadlessDriver() { return std::make_unique<HeadlessDriver>(); }
 
 const DriverBootstrap kHeadlessBootstrap = {"headless", "no display: a framebuffer in memory",
-                                            [] { return true; }, CreateHeadlessDriver};
+                                            [](const Settings&) { return true; }, CreateHeadlessDriver};
 
 bool OpenHeadlessWithScript(Driver& driver, const Settings& settings, const std::string& script,
                             std::string& error) {

@@ -87,9 +87,6 @@ private:
     unsigned long xwindow_ = 0;
 };
 
-// Whether a display can be opened (what this driver needs).
-bool DisplayAvailable();
-
 // The key of the host's table for an SDL key code; null for one it has no name for.
 const KeyInfo* KeyOf(SDL_Keycode code);
 

@@ -9,14 +9,6 @@
 
 namespace host::sdl {
 
-bool DisplayAvailable() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    bool any = SDL_GetNumVideoDisplays() > 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return any;
-}
-
 bool SdlDriver::Open(const Settings& settings, std::string& error) {
     // The window surface through the display's own framebuffer (shared
     // memory on X11), so that only the changed rectangles travel; through
@@ -31,9 +23,18 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     // The saver seeds its start from the tick count: counted from the
     // program's start it is nearly the same in every run.
     CountTicksFromSystemStart();
+    // The kind of display the environment names, so that SDL does not try
+    // (and complain about) another first; SDL_VIDEODRIVER still wins.
+    if (settings.displayVariable == "DISPLAY") SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (settings.displayVariable == "WAYLAND_DISPLAY") SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
     if (settings.displayProgram) return OpenForeign(settings, error);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("UHR_HOST: cannot open the display: ") + SDL_GetError();
+        if (settings.display.empty())
+            error = std::string("UHR_HOST: cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set): ") +
+                    SDL_GetError();
+        else
+            error = settings.displayVariable + ": cannot open the display \"" + settings.display + "\": " +
+                    SDL_GetError() + " (UHR_HOST=headless runs without one)";
         return false;
     }
     Uint32 flags = SDL_WINDOW_SHOWN;
@@ -114,7 +115,8 @@ void SdlDriver::InitialPointer(int& x, int& y) {
 namespace host {
 
 const DriverBootstrap kSdlBootstrap = {
-    "sdl", "a real window on the user's display", sdl::DisplayAvailable,
+    "sdl", "a real window on the user's display",
+    [](const Settings& settings) { return !settings.display.empty(); },
     []() -> std::unique_ptr<Driver> { return std::make_unique<sdl::SdlDriver>(); }};
 
 }  // namespace host
