@@ -1,5 +1,6 @@
 // The saver on a real display: the sdl host under Xvfb covers the screen
-// with the gradient, hides the pointer, and ends on a key sent by xdotool.
+// with the gradient, hides the pointer, and ends on a key sent by xdotool;
+// a password typed at full speed is stored and accepted exactly as typed.
 // Skipped when Xvfb, xdotool or ImageMagick's import is missing.
 #include <fcntl.h>
 #include <signal.h>
@@ -14,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "e2e_password/dialogs.h"
+#include "platform/kernel/codepage.h"
 #include "saver_view.h"
 #include "support/xvfb.h"
 
@@ -83,6 +86,115 @@ protected:
     std::string display_;
     pid_t saver_ = -1;
 };
+
+// A password as a fast typist gives it: capitals after Shift, umlauts and
+// the sharp s, 20 characters, the most the program keeps (UTF-8, for xdotool).
+const char kTyped[] = "GeHeIm\xC3\x84\xC3\xB6\xC3\x9C\xC3\x9FPaSsWoRt12";
+
+// What the program keeps of it: the Windows character set, in capitals.
+std::string Upper(const char* utf8) {
+    std::string text = kernel::Cp1252FromUtf8(utf8);
+    AnsiUpper(text.data());
+    return text;
+}
+
+// Pixels of one colour on the screen.
+int Count(const e2e::Image& image, uint32_t colour) {
+    int n = 0;
+    for (uint32_t p : image.pixels) n += p == colour;
+    return n;
+}
+
+// The first row with the active caption's colour; -1 for none.
+int ActiveCaptionTop(const e2e::Image& image) {
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.At(x, y) == 0x000080u) return y;
+    return -1;
+}
+
+class FastTyping : public RealDisplay {
+protected:
+    void SetUp() override {
+        RealDisplay::SetUp();
+        if (IsSkipped()) return;
+        if (!xvfb::Have({"setxkbmap"})) GTEST_SKIP() << "setxkbmap is needed";
+        windir_ = dir_.path + "/windows";
+        mkdir(windir_.c_str(), 0777);
+    }
+
+    void Start(const char* mode, const std::string& controlIni) {
+        e2e::Spit(windir_ + "/control.ini", controlIni);
+        saver_ = Spawn({e2e::UhrPath(), mode},
+                       {{"DISPLAY", display_}, {"UHR_HOST", "sdl"}, {"UHR_WINDIR", windir_}, {"UHR_SCREEN", ""},
+                        {"UHR_SCRIPT", ""}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+                       dir_.path + "/uhr.log");
+    }
+
+    // Waits, generously, until the screen shows what `seen` looks for.
+    template <class Seen>
+    bool WaitForScreen(Seen seen) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
+            if (WaitFor(saver_, 0) != -1) return false;
+            e2e::Image image = Shot("screen.png");
+            if (image.Valid() && seen(image)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
+    // The umlauts on keys of their own, as a German keyboard has them:
+    // xdotool's stand-ins for missing keys are gone again before a busy
+    // program reads them.  Set while the program is connected, since the
+    // server resets its keyboard when its last client goes.
+    void GermanKeyboard() { ASSERT_EQ(0, x_->Run("setxkbmap de")); }
+
+    void Type(const char* text) { ASSERT_EQ(0, x_->Run(std::string("xdotool type --delay 1 '") + text + "'")); }
+    void Key(const char* key) { ASSERT_EQ(0, x_->Run(std::string("xdotool key ") + key)); }
+    std::string Log() { return e2e::Slurp(dir_.path + "/uhr.log"); }
+
+    std::string windir_;
+};
+
+TEST_F(FastTyping, TheChangePasswordDialogStoresExactlyWhatWasTyped) {
+    Start("/c", dialogs::kProtectedIni);
+    ASSERT_TRUE(WaitForScreen([](const e2e::Image& i) { return ActiveCaptionTop(i) >= 0; })) << Log();
+    GermanKeyboard();
+    // Typed ahead, as a person who knows the dialog does: everything queues
+    // while the dialog opens, then comes at once.
+    Key("alt+k");
+    Type(kTyped);
+    Key("Tab");
+    Type(kTyped);
+    Key("Return");
+    std::string stored;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        stored = dialogs::ProfileValue(e2e::Slurp(windir_ + "/control.ini"), "ScreenSaver", "Password");
+        if (stored != "\x01") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // Compared scrambled: the password itself never goes into the test's output.
+    EXPECT_TRUE(stored == dialogs::Scrambled(Upper(kTyped).c_str())) << "not the password typed\n" << Log();
+    Key("Escape");
+    EXPECT_EQ(1, WaitFor(saver_, 10000)) << Log();
+    saver_ = -1;
+}
+
+TEST_F(FastTyping, TheUnlockPromptAcceptsThePasswordTypedAtFullSpeed) {
+    Start("/s", dialogs::ProtectedWithPassword(Upper(kTyped).c_str()));
+    ASSERT_TRUE(WaitForScreen([](const e2e::Image& i) { return saver::ForegroundBox(i).Width() == 300; })) << Log();
+    GermanKeyboard();
+    Key("a");
+    // The prompt: a dialog's grey face over the clock.
+    ASSERT_TRUE(WaitForScreen([](const e2e::Image& i) { return Count(i, 0xC0C0C0u) > 5000; }))
+        << "no prompt\n" << Log();
+    Type(kTyped);
+    Key("Return");
+    EXPECT_EQ(0, WaitFor(saver_, 20000)) << "the password typed did not unlock\n" << Log();
+    saver_ = -1;
+}
 
 TEST_F(RealDisplay, CoversTheDisplayHidesThePointerAndEndsOnAKey) {
     std::string windir = dir_.path + "/windows";

@@ -16,7 +16,36 @@ bool ButtonOf(Uint8 sdlButton, Button* button) {
     }
 }
 
+// Modifiers never type: text behind one is a later key's.
+bool IsModifier(const KeyInfo* key) {
+    if (!key) return false;
+    switch (key->vk) {
+    case 0x10: case 0x11: case 0x12: case 0x14: return true;  // Shift, Ctrl, Alt, Caps Lock
+    default: return false;
+    }
+}
+
+// The text event that is next in SDL's queue, taken; empty when the next
+// event is anything else.
+std::u32string TakeAdjacentText() {
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 || next.type != SDL_TEXTINPUT)
+        return {};
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    return DecodeUtf8(next.text.text);
+}
+
 }  // namespace
+
+void SdlDriver::PushTyped(char32_t c) {
+    Event down;
+    down.kind = EventKind::KeyDown;
+    down.ch = c;
+    Event up;
+    up.kind = EventKind::KeyUp;
+    Push(down);
+    Push(up);
+}
 
 bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
     for (;;) {
@@ -121,20 +150,24 @@ void SdlDriver::Translate(const SDL_Event& e) {
             k.scan = e.key.keysym.scancode & 0x7F;
         }
         if (e.type == SDL_KEYDOWN) {
-            // The character the key types comes as the text event just after.
-            SDL_Event text;
-            SDL_PumpEvents();
-            if (SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1) {
-                std::u32string typed = DecodeUtf8(text.text.text);
-                if (!typed.empty()) k.ch = typed[0];
-            }
-            if (!key && !k.ch) return;
-        } else if (!key) {
-            return;
+            // What the key types is the text event SDL queued right behind
+            // its key-down, if there is one; a text event further on belongs
+            // to a later key (fast typing: Shift, then the letter).
+            std::u32string typed;
+            if (!IsModifier(key)) typed = TakeAdjacentText();
+            if (!typed.empty()) k.ch = typed[0];
+            if (key || k.ch) Push(k);
+            for (size_t i = 1; i < typed.size(); ++i) PushTyped(typed[i]);
+        } else if (key) {
+            Push(k);
         }
-        Push(k);
         break;
     }
+    case SDL_TEXTINPUT:
+        // Text no key-down took (an input method, a key SDL has no code
+        // for): each character is typed by its code alone.
+        for (char32_t c : DecodeUtf8(e.text.text)) PushTyped(c);
+        break;
     case SDL_MOUSEMOTION: MoveTo(e.motion.x, e.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -67,6 +67,8 @@ private:
     bool TakePending(Event& event);
     void Push(const Event& e) { pending_.push_back(e); }
     void MoveTo(int x, int y);
+    // A character typed by its code alone: a key-down carrying it, a key-up.
+    void PushTyped(char32_t c);
     void Translate(const SDL_Event& e);
 
     SDL_Window* window_ = nullptr;
