@@ -258,8 +258,7 @@ bool FillTemporary(int fd, const std::string& text, const struct stat* existing)
             fchown(fd, existing->st_uid, existing->st_gid) != 0) {
             if (geteuid() == 0) return false;
             // Not root: keep at least the group, when we are in it.
-            if (fchown(fd, uid_t(-1), existing->st_gid) != 0) {
-            }
+            (void)!fchown(fd, uid_t(-1), existing->st_gid);
         }
         mode = existing->st_mode & 07777;
     } else {
@@ -303,7 +302,7 @@ void KeepLateAppends(int old, size_t looked, const std::string& target) {
     for (;;) {
         ssize_t n = pread(old, buffer, sizeof buffer, at);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0 || tail.size() > MaxProfileFileSize) break;
         tail.append(buffer, size_t(n));
         at += n;
     }
