@@ -5,8 +5,13 @@
 // video drivers: sdl/ (a real window on the user's display) and headless/
 // (no display; virtual time and the script when it runs one).  Shared by
 // all drivers: the clock (clock.cpp), the host settings (settings.cpp), the
-// key table (keys.cpp) and snapshots (png.cpp).  Nothing above the platform
-// layer sees this interface.
+// key table (keys.cpp), UTF-8 decoding (utf8.cpp), signals (signals.cpp) and
+// snapshots (png.cpp).  Nothing above the platform layer sees this interface.
+//
+// The host is the bottom of the stack and knows nothing above it: events
+// carry Unicode characters (USER turns them into the Windows character set),
+// the test commands reach the platform only through the Harness it
+// registers, and a driver ends the run by throwing RunEnd to the start-up.
 #pragma once
 
 #include <cstdint>
