@@ -3,7 +3,7 @@
  */
 #include <win16.h>
 
-#include "clock/clock.h"
+#include "clock.h"
 
 /* The clock sits this far inside the sprite square; wider than a step, so
    each square covers where the clock was a step before and leaves no trail. */

@@ -5,7 +5,7 @@
  */
 #include <win16.h>
 
-#include "clock/clock.h"
+#include "clock.h"
 
 void BlitTransparent(HDC destinationDC, HBITMAP bitmap, SHORT x, SHORT y, COLORREF keyColour)
 {

@@ -11,7 +11,7 @@
 #include <stdlib.h>
 #include <win16.h>
 
-#include "clock/clock.h"
+#include "clock.h"
 
 #define FULL_TURN 6.283185307
 

@@ -4,9 +4,8 @@
  */
 #include <win16.h>
 
-#include "clock/clock.h"
-#include "settings/settings.h"
-#include "shell/shell.h"
+#include "clock.h"
+#include "globals.h"
 
 #define FULL_TURN 6.283185307
 

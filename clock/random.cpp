@@ -5,7 +5,7 @@
  */
 #include <win16.h>
 
-#include "clock/clock.h"
+#include "clock.h"
 
 static DWORD RandomSeed = 1;
 

@@ -4,9 +4,10 @@
  */
 #include <win16.h>
 
-#include "clock/clock.h"
-#include "settings/settings.h"
-#include "shell/shell.h"
+#include "clock.h"
+#include "defproc.h"
+#include "globals.h"
+#include "settings.h"
 
 SAVERSTATE SaverState = {
     0, 0,       /* screen size, read at every step */

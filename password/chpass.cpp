@@ -7,10 +7,9 @@
  */
 #include <win16.h>
 
-#include "password/password.h"
-#include "resources/resource.h"
-#include "settings/settings.h"
-#include "shell/shell.h"
+#include "globals.h"
+#include "password.h"
+#include "resource.h"
 
 char StoredPassword[21];
 BOOL HelpOpened;

@@ -3,7 +3,7 @@
  */
 #include <win16.h>
 
-#include "password/password.h"
+#include "password.h"
 
 /* A typed password must not linger on the stack once the handling that read
    it is done.  The writes go through a volatile pointer so that the compiler

@@ -4,10 +4,9 @@
  */
 #include <win16.h>
 
-#include "password/password.h"
-#include "resources/resource.h"
-#include "settings/settings.h"
-#include "shell/shell.h"
+#include "globals.h"
+#include "password.h"
+#include "resource.h"
 
 char DialogTitle[40] = "Uhr";
 BOOL WrongPasswordNoticeOpen;

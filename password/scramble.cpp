@@ -9,7 +9,7 @@
  */
 #include <win16.h>
 
-#include "password/password.h"
+#include "password.h"
 
 /* Whether a byte may stand in a value of CONTROL.INI. */
 static BOOL IsIniSafe(BYTE value)

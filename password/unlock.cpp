@@ -4,10 +4,9 @@
  */
 #include <win16.h>
 
-#include "password/password.h"
-#include "resources/resource.h"
-#include "settings/settings.h"
-#include "shell/shell.h"
+#include "globals.h"
+#include "password.h"
+#include "resource.h"
 
 /* Procedure addresses travel as FARPROC and are called through their own
    type; the plain pointer in between says that this is meant. */

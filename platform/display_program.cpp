@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/kernel/profile_override.h"
-#include "platform/kernel/resources.h"
-#include "resources/resource.h"
+#include "kernel/profile_override.h"
+#include "kernel/resources.h"
+#include "resource.h"
 #include "win16.h"
 
 namespace startup {

@@ -4,8 +4,8 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
-#include "platform/kernel/resources.h"
-#include "resources/resource.h"
+#include "kernel/resources.h"
+#include "resource.h"
 #include "win16.h"
 
 namespace startup {

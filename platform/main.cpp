@@ -10,16 +10,15 @@
 #include <cstring>
 #include <string>
 
-#include "platform/display_program.h"
-#include "platform/host/host.h"
-#include "platform/launcher.h"
-#include "platform/kernel/codepage.h"
-#include "platform/kernel/faults.h"
-#include "platform/kernel/profile_file.h"
-#include "platform/kernel/resources.h"
-#include "platform/user/core.h"
-#include "platform/user/user_internal.h"
-#include "shell/shell.h"
+#include "display_program.h"
+#include "host/host.h"
+#include "kernel/codepage.h"
+#include "kernel/faults.h"
+#include "kernel/profile_file.h"
+#include "kernel/resources.h"
+#include "launcher.h"
+#include "user/startup.h"
+#include "win16.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
  */
 #include <win16.h>
 
-#include "settings/settings.h"
+#include "settings.h"
 
 void CentreDialog(HWND window, SHORT verticalOffset)
 {

@@ -4,28 +4,9 @@
 
 #include <win16.h>
 
-typedef struct tagCLOCKSETTINGS {
-    WORD filledDial;
-    WORD secondHand;
-    WORD passwordProtected;
-} CLOCKSETTINGS;
+#include "globals.h"
 
-typedef struct tagRESOURCETEXTS {
-    char protectionKeyName[22];
-    char iniFileName[13];
-    char passwordSection[22];
-    char passwordKeyName[16];
-    char passwordMismatchText[255];
-    char passwordChangeCaption[30];
-    char oldPasswordWrongText[255];
-    char helpMemoryText[255];
-    char helpFileName[13];
-    char optionsNotWrittenText[255];
-    char passwordNotWrittenText[255];
-} RESOURCETEXTS;
-
-extern CLOCKSETTINGS ClockSettings;
-extern RESOURCETEXTS ResourceTexts;
+/* ClockSettings and ResourceTexts, which the store fills, are globals.h's. */
 
 /* The two fixed key names of the clock's section, in the Windows character set. */
 extern const char FilledDialKeyName[];   /* "Gefülltes Ziffernblatt" */

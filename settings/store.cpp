@@ -8,12 +8,9 @@
  */
 #include <win16.h>
 
-#include "resources/resource.h"
-#include "settings/settings.h"
-#include "shell/shell.h"
-
-CLOCKSETTINGS ClockSettings;
-RESOURCETEXTS ResourceTexts;
+#include "globals.h"
+#include "resource.h"
+#include "settings.h"
 
 /* Fixed key names of our section, in the Windows character set: the u umlaut
    is the single byte 0xFC. */

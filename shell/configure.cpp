@@ -3,9 +3,9 @@
  */
 #include <win16.h>
 
-#include "resources/resource.h"
-#include "settings/settings.h"
-#include "shell/shell.h"
+#include "resource.h"
+#include "settings.h"
+#include "shell.h"
 
 /* Procedure addresses travel as FARPROC and are called through their own
    type; the plain pointer in between says that this is meant. */

@@ -4,13 +4,8 @@
  */
 #include <win16.h>
 
-#include "resources/resource.h"
-#include "shell/shell.h"
-
-HINSTANCE SaverInstance;
-HWND      SaverWindow;
-char      SaverSectionName[40];
-UINT      HelpRequestMessage;
+#include "resource.h"
+#include "shell.h"
 
 FARPROC   HelpHookInstance;
 HHOOK     PreviousMessageFilter;

@@ -4,7 +4,7 @@
  */
 #include <win16.h>
 
-#include "shell/shell.h"
+#include "shell.h"
 
 LRESULT CALLBACK HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam)
 {

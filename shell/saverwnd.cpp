@@ -3,9 +3,9 @@
  */
 #include <win16.h>
 
-#include "clock/clock.h"
-#include "resources/resource.h"
-#include "shell/shell.h"
+#include "clock.h"
+#include "resource.h"
+#include "shell.h"
 
 static const char SaverClassName[] = "WindowsScreenSaverClass";
 

@@ -4,17 +4,12 @@
 
 #include <win16.h>
 
-extern HINSTANCE SaverInstance;
-extern HWND      SaverWindow;
-extern char      SaverSectionName[40];
-extern UINT      HelpRequestMessage;
+#include "defproc.h"
+#include "globals.h"
 
 /* The shell's own state, shared between its files. */
 extern FARPROC   HelpHookInstance;
 extern HHOOK     PreviousMessageFilter;
-extern WORD      CursorRemembered;
-extern POINT     RememberedCursorPos;
-extern WORD      CloseInProgress;
 
 /* The run mode, from the whole command line compared with the six switches. */
 #define MODE_SAVER      0
@@ -22,12 +17,9 @@ extern WORD      CloseInProgress;
 #define MODE_STANDALONE 2   /* configure, owned by no window */
 int     ChooseRunMode(LPCSTR commandLine);
 
-int     SaverEntry(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
 BOOL    CreateSaverWindow(HINSTANCE instance, HINSTANCE previousInstance);
 int     RunConfigureMode(HINSTANCE instance, BOOL ownedByActiveWindow);
 BOOL    PrepareConfigureDialog(HINSTANCE instance);
-LRESULT DefaultSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT TryCloseSaver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam);
 
 #endif

@@ -15,4 +15,9 @@
 #include "win16/gdi.h"
 #include "win16/user.h"
 
+/* The program's entry, which the platform's start-up calls once with the
+   instance, the previous instance (when another copy runs), the command line
+   and the show flag; its result is the exit status. */
+int SaverEntry(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
+
 #endif

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/host/host.h"
+#include "host/host.h"
 
 namespace kernel {
 

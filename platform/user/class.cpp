@@ -4,7 +4,7 @@
 #include <list>
 
 #include "core.h"
-#include "platform/kernel/codepage.h"
+#include "kernel/codepage.h"
 
 namespace user {
 namespace {

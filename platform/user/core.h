@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gdi/rectset.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 #include "user_internal.h"
 #include "win16.h"
 
@@ -214,7 +214,6 @@ void ResetQueue();
 host::Harness& TheHarness();
 // The lines `tree` prints (also for tests).
 std::vector<std::string> TreeLines();
-std::string StatsLine();
 
 // ---- Session (session.cpp) -------------------------------------------------------
 

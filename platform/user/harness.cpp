@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core.h"
-#include "platform/gdi/display.h"
-#include "platform/kernel/codepage.h"
-#include "platform/kernel/faults.h"
+#include "gdi/display.h"
+#include "kernel/codepage.h"
+#include "kernel/faults.h"
 
 namespace user {
 namespace {

@@ -21,8 +21,8 @@
 #include <deque>
 
 #include "core.h"
-#include "platform/kernel/codepage.h"
-#include "platform/kernel/faults.h"
+#include "kernel/codepage.h"
+#include "kernel/faults.h"
 
 namespace user {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core.h"
-#include "platform/gdi/display.h"
+#include "gdi/display.h"
 
 namespace user {
 namespace {

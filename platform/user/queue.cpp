@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "core.h"
-#include "platform/gdi/display.h"
-#include "platform/kernel/faults.h"
+#include "gdi/display.h"
+#include "kernel/faults.h"
 
 namespace user {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core.h"
 #include "kernel/faults.h"
-#include "platform/kernel/codepage.h"
+#include "kernel/codepage.h"
 
 namespace {
 

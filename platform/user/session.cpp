@@ -1,7 +1,7 @@
 // The core on a host: the screen, the desktop window beneath all others, the
 // system's window classes.
 #include "core.h"
-#include "platform/gdi/display.h"
+#include "gdi/display.h"
 
 namespace user {
 

@@ -5,22 +5,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "startup.h"
 #include "win16.h"
 
-namespace host {
-class Driver;
-}
-
 namespace user {
-
-// ---- Start-up ------------------------------------------------------------
-
-// Puts the core on a host's screen: the desktop window (painted at once), the
-// system's window classes (registered the first time).  EndSession destroys
-// every window and forgets all timers, hooks and queued messages (tests start
-// afresh with it).
-void StartSession(host::Driver* driver);
-void EndSession();
 
 // ---- Window fields an address does not fit into 32 bits for ----------------
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core.h"
-#include "platform/kernel/codepage.h"
+#include "kernel/codepage.h"
 
 namespace user {
 namespace {

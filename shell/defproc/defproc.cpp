@@ -4,8 +4,9 @@
  */
 #include <win16.h>
 
-#include "password/password.h"
-#include "shell/shell.h"
+#include "defproc.h"
+#include "globals.h"
+#include "password.h"
 
 WORD  CursorRemembered;
 POINT RememberedCursorPos;
