@@ -36,7 +36,7 @@ void BlitTransparent(HDC destinationDC, HBITMAP bitmap, SHORT x, SHORT y, COLORR
     size.y = header.bmHeight;
     DPtoLP(sourceDC, &size, 1);
 
-    /* 3. */
+    /* 3. Contexts for the two masks, the work area and the copy. */
     inverseMaskDC = CreateCompatibleDC(destinationDC);
     maskDC        = CreateCompatibleDC(destinationDC);
     workDC        = CreateCompatibleDC(destinationDC);
@@ -53,7 +53,7 @@ void BlitTransparent(HDC destinationDC, HBITMAP bitmap, SHORT x, SHORT y, COLORR
     workPrevious        = (HBITMAP)SelectObject(workDC, workBitmap);
     savePrevious        = (HBITMAP)SelectObject(saveDC, saveBitmap);
 
-    /* 5. */
+    /* 5. The source measures as the destination does. */
     SetMapMode(sourceDC, GetMapMode(destinationDC));
 
     /* 6. The bitmap is blacked out below; keep it to put it back. */
@@ -65,7 +65,7 @@ void BlitTransparent(HDC destinationDC, HBITMAP bitmap, SHORT x, SHORT y, COLORR
     BitBlt(maskDC, 0, 0, size.x, size.y, sourceDC, 0, 0, SRCCOPY);
     SetBkColor(sourceDC, previousBackground);
 
-    /* 8. */
+    /* 8. The inverse mask: 1 wherever the bitmap is not the key. */
     BitBlt(inverseMaskDC, 0, 0, size.x, size.y, maskDC, 0, 0, NOTSRCCOPY);
 
     /* 9. to 12. Destination where the key is, black elsewhere; the bitmap
@@ -78,10 +78,10 @@ void BlitTransparent(HDC destinationDC, HBITMAP bitmap, SHORT x, SHORT y, COLORR
     /* 13. One copy to the destination, so nothing half-done shows. */
     BitBlt(destinationDC, x, y, size.x, size.y, workDC, 0, 0, SRCCOPY);
 
-    /* 14. */
+    /* 14. The bitmap as it was. */
     BitBlt(sourceDC, 0, 0, size.x, size.y, saveDC, 0, 0, SRCCOPY);
 
-    /* 15. */
+    /* 15. The bitmaps out of their contexts, and freed. */
     SelectObject(inverseMaskDC, inverseMaskPrevious);
     DeleteObject(inverseMaskBitmap);
     SelectObject(maskDC, maskPrevious);
@@ -91,7 +91,7 @@ void BlitTransparent(HDC destinationDC, HBITMAP bitmap, SHORT x, SHORT y, COLORR
     SelectObject(saveDC, savePrevious);
     DeleteObject(saveBitmap);
 
-    /* 16. */
+    /* 16. The contexts freed, the source's letting the bitmap go. */
     DeleteDC(workDC);
     DeleteDC(inverseMaskDC);
     DeleteDC(maskDC);

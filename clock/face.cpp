@@ -141,22 +141,22 @@ void DrawClockFaceAt(HDC dc, const CLOCKTIME* time)
     /* 1. Every point before any drawing. */
     ComputeHandPoints(time, minuteHand, hourHand);
 
-    /* 2. */
+    /* 2. The clock bitmap into the clock context, where the hands are drawn. */
     previousBitmap = (HBITMAP)SelectObject(SaverState.clockDC, SaverState.clockBitmap);
 
     /* 3. Whatever is not drawn below stays key green and never shows. */
     FillRegionWith(dc, CreateRectRgn(0, 0, size, size), KEY_GREEN);
 
-    /* 4. */
+    /* 4. From now on the animation shows the face. */
     SaverState.firstStep = 0;
 
-    /* 5. */
+    /* 5. The sizes of the hour dots, the notches and the ring, from S. */
     e = (SHORT)((size / 35) / 2);
     d = (SHORT)(size / 20);
     h = (SHORT)(d / 2);
     ringFactor = 1.0 - (double)h / c;
 
-    /* 6. */
+    /* 6. The stone pattern over the dial inside the ring, when asked for. */
     if (ClockSettings.filledDial) {
         bitmap = LoadBitmap(SaverInstance, "PATT");
         brush  = CreatePatternBrush(bitmap);

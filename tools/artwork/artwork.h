@@ -50,14 +50,14 @@ private:
     std::uint32_t state_;
 };
 
-const std::vector<Rgb>& vgaPalette();
+const std::vector<Rgb>& VgaPalette();
 
 // Writers; each throws std::runtime_error when the file cannot be written.
-void writeBmp(const std::string& path, const IndexedImage& image, int bitsPerPixel);
-void writeIco(const std::string& path, const IconImage& icon);
+void WriteBmp(const std::string& path, const IndexedImage& image, int bitsPerPixel);
+void WriteIco(const std::string& path, const IconImage& icon);
 
-IndexedImage makePattern();
-IndexedImage makeLettering(const std::string& fontPath);
-IconImage makeIcon();
+IndexedImage MakePattern();
+IndexedImage MakeLettering(const std::string& fontPath);
+IconImage MakeIcon();
 
 }  // namespace artwork

@@ -25,13 +25,13 @@ constexpr std::uint8_t RimColours[] = {Black, DarkGrey};
 struct Point { double x, y; };
 
 // A point on the dial: `hours` clockwise from 12, `radius` from the centre.
-Point dial(double hours, double radius)
+Point Dial(double hours, double radius)
 {
     const double a = hours / 12.0 * 2.0 * Pi;
     return {Centre + radius * std::sin(a), Centre - radius * std::cos(a)};
 }
 
-bool inside(const Point (&poly)[4], Point p)
+bool Inside(const Point (&poly)[4], Point p)
 {
     bool in = false;
     for (int i = 0, j = 3; i < 4; j = i++)
@@ -45,14 +45,14 @@ bool inside(const Point (&poly)[4], Point p)
 struct Hand {
     Point poly[4];
     Hand(double hours, double tip, double side, double spread)
-        : poly{{Centre, Centre}, dial(hours - spread, side), dial(hours, tip), dial(hours + spread, side)} {}
+        : poly{{Centre, Centre}, Dial(hours - spread, side), Dial(hours, tip), Dial(hours + spread, side)} {}
     // Share of the pixel the hand covers, sampled on a 4 x 4 grid.
     double cover(int x, int y) const
     {
         int hits = 0;
         for (int sy = 0; sy < 4; ++sy)
             for (int sx = 0; sx < 4; ++sx)
-                hits += inside(poly, {x + (sx + 0.5) / 4, y + (sy + 0.5) / 4});
+                hits += Inside(poly, {x + (sx + 0.5) / 4, y + (sy + 0.5) / 4});
         return hits / 16.0;
     }
 };
@@ -64,16 +64,16 @@ struct Block { int l, t, r, b; };
 constexpr Block TwelveMark{15, 4, 16, 7};
 constexpr Block OneMark{20, 6, 21, 7};
 
-Block mirrorX(Block k) { return {31 - k.r, k.t, 31 - k.l, k.b}; }
-Block mirrorY(Block k) { return {k.l, 31 - k.b, k.r, 31 - k.t}; }
+Block MirrorX(Block k) { return {31 - k.r, k.t, 31 - k.l, k.b}; }
+Block MirrorY(Block k) { return {k.l, 31 - k.b, k.r, 31 - k.t}; }
 // Across the diagonal from top right to bottom left: 12 becomes 3, 1 becomes 2.
-Block mirrorDiagonal(Block k) { return {31 - k.b, 31 - k.r, 31 - k.t, 31 - k.l}; }
+Block MirrorDiagonal(Block k) { return {31 - k.b, 31 - k.r, 31 - k.t, 31 - k.l}; }
 
 }  // namespace
 
-IconImage makeIcon()
+IconImage MakeIcon()
 {
-    IconImage icon{IndexedImage(Size, Size, vgaPalette(), Black),
+    IconImage icon{IndexedImage(Size, Size, VgaPalette(), Black),
                    std::vector<bool>(Size * Size, false)};
     IndexedImage& image = icon.colour;
 
@@ -103,11 +103,11 @@ IconImage makeIcon()
         }
 
     std::vector<Block> marks;
-    for (Block k : {TwelveMark, OneMark, mirrorDiagonal(OneMark), mirrorDiagonal(TwelveMark)}) {
+    for (Block k : {TwelveMark, OneMark, MirrorDiagonal(OneMark), MirrorDiagonal(TwelveMark)}) {
         marks.push_back(k);
-        marks.push_back(mirrorX(k));
-        marks.push_back(mirrorY(k));
-        marks.push_back(mirrorX(mirrorY(k)));
+        marks.push_back(MirrorX(k));
+        marks.push_back(MirrorY(k));
+        marks.push_back(MirrorX(MirrorY(k)));
     }
     for (const Block& k : marks)
         for (int y = k.t; y <= k.b; ++y)

@@ -6,7 +6,7 @@
 
 namespace artwork {
 
-const std::vector<Rgb>& vgaPalette()
+const std::vector<Rgb>& VgaPalette()
 {
     static const std::vector<Rgb> palette = {
         {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
@@ -38,14 +38,14 @@ private:
     std::string data_;
 };
 
-std::size_t rowBytes(int width, int bitsPerPixel)
+std::size_t RowBytes(int width, int bitsPerPixel)
 {
     return (std::size_t(width) * bitsPerPixel + 31) / 32 * 4;
 }
 
 // The header, the palette and the colour bits as a BMP and an icon image
 // both carry them; an icon's height counts its AND mask as well.
-void infoAndBits(Bytes& out, const IndexedImage& image, int bitsPerPixel,
+void InfoAndBits(Bytes& out, const IndexedImage& image, int bitsPerPixel,
                  int headerHeight, std::uint32_t sizeImage)
 {
     const std::size_t entries = std::size_t(1) << bitsPerPixel;
@@ -82,33 +82,33 @@ void infoAndBits(Bytes& out, const IndexedImage& image, int bitsPerPixel,
             }
             out.u8(byte);
         }
-        out.zeros(rowBytes(image.width, bitsPerPixel) - used);
+        out.zeros(RowBytes(image.width, bitsPerPixel) - used);
     }
 }
 
 }  // namespace
 
-void writeBmp(const std::string& path, const IndexedImage& image, int bitsPerPixel)
+void WriteBmp(const std::string& path, const IndexedImage& image, int bitsPerPixel)
 {
     const std::uint32_t entries = 1u << bitsPerPixel;
     const std::uint32_t bitsOffset = 14 + 40 + 4 * entries;
-    const std::uint32_t sizeImage = std::uint32_t(rowBytes(image.width, bitsPerPixel) * image.height);
+    const std::uint32_t sizeImage = std::uint32_t(RowBytes(image.width, bitsPerPixel) * image.height);
     Bytes out;
     out.u8('B');
     out.u8('M');
     out.u32(bitsOffset + sizeImage);
     out.u32(0);
     out.u32(bitsOffset);
-    infoAndBits(out, image, bitsPerPixel, image.height, sizeImage);
+    InfoAndBits(out, image, bitsPerPixel, image.height, sizeImage);
     out.save(path);
 }
 
-void writeIco(const std::string& path, const IconImage& icon)
+void WriteIco(const std::string& path, const IconImage& icon)
 {
     const IndexedImage& image = icon.colour;
     const int bits = 4;
-    const std::size_t colourBytes = rowBytes(image.width, bits) * image.height;
-    const std::size_t maskRow = rowBytes(image.width, 1);
+    const std::size_t colourBytes = RowBytes(image.width, bits) * image.height;
+    const std::size_t maskRow = RowBytes(image.width, 1);
     const std::size_t maskBytes = maskRow * image.height;
     const std::uint32_t resourceBytes = std::uint32_t(40 + 4 * 16 + colourBytes + maskBytes);
 
@@ -124,7 +124,7 @@ void writeIco(const std::string& path, const IconImage& icon)
     out.u16(bits);
     out.u32(resourceBytes);
     out.u32(6 + 16);
-    infoAndBits(out, image, bits, image.height * 2, std::uint32_t(colourBytes + maskBytes));
+    InfoAndBits(out, image, bits, image.height * 2, std::uint32_t(colourBytes + maskBytes));
     for (int y = image.height - 1; y >= 0; --y) {
         for (int x = 0; x < image.width; x += 8) {
             unsigned byte = 0;

@@ -56,7 +56,7 @@ struct Canvas {
     int inkHeight() const { return bottom - top + 1; }
 };
 
-Canvas render(FT_Face face, FT_F26Dot6 size)
+Canvas Render(FT_Face face, FT_F26Dot6 size)
 {
     if (FT_Set_Char_Size(face, 0, size, 72, 72))
         throw std::runtime_error("the font cannot be set at the size asked");
@@ -105,14 +105,14 @@ Canvas render(FT_Face face, FT_F26Dot6 size)
 
 }  // namespace
 
-IndexedImage makeLettering(const std::string& fontPath)
+IndexedImage MakeLettering(const std::string& fontPath)
 {
     FreeType ft(fontPath);
     // Quarter-pixel steps down from a size surely too large; the first size
     // whose ink fits is the one: the full height, and the width with a pixel
     // to spare at each end.
     for (FT_F26Dot6 size = 40 * 64; size >= 8 * 64; size -= 16) {
-        const Canvas canvas = render(ft.face, size);
+        const Canvas canvas = Render(ft.face, size);
         if (canvas.right < 0 || canvas.inkWidth() > Width - 2 || canvas.inkHeight() > Height)
             continue;
         IndexedImage image(Width, Height, {{192, 192, 192}, {0, 0, 0}}, Background);

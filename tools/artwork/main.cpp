@@ -17,7 +17,7 @@ const char* const FontCandidates[] = {
     "/usr/share/fonts/truetype/dancingscript/DancingScript-Bold.ttf",
 };
 
-std::string findFont()
+std::string FindFont()
 {
     for (const char* path : FontCandidates)
         if (std::filesystem::exists(path))
@@ -35,10 +35,10 @@ int main(int argc, char** argv)
     }
     try {
         const std::filesystem::path folder = argv[1];
-        const std::string font = argc == 3 ? argv[2] : findFont();
-        artwork::writeBmp((folder / "patt.bmp").string(), artwork::makePattern(), 8);
-        artwork::writeBmp((folder / "schriftzug.bmp").string(), artwork::makeLettering(font), 4);
-        artwork::writeIco((folder / "uhr.ico").string(), artwork::makeIcon());
+        const std::string font = argc == 3 ? argv[2] : FindFont();
+        artwork::WriteBmp((folder / "patt.bmp").string(), artwork::MakePattern(), 8);
+        artwork::WriteBmp((folder / "schriftzug.bmp").string(), artwork::MakeLettering(font), 4);
+        artwork::WriteIco((folder / "uhr.ico").string(), artwork::MakeIcon());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "uhr-artwork: %s\n", e.what());
         return 1;

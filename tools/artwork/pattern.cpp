@@ -19,11 +19,11 @@ constexpr std::uint32_t Seed = 1;  // chosen by eye: the most even of the first 
 
 enum : std::uint8_t { Light = 0, Dark = 1 };
 
-int wrap(int v) { return (v % Size + Size) % Size; }
+int Wrap(int v) { return (v % Size + Size) % Size; }
 
 // A closed wandering line across the tile: one position per step, moving by
 // at most one each step and coming back to where it began.
-std::array<int, Size> wanderingLine(Rng& rng)
+std::array<int, Size> WanderingLine(Rng& rng)
 {
     std::array<int, Size> line{};
     line[0] = 4 + rng.below(Size - 8);
@@ -44,7 +44,7 @@ class Tile {
 public:
     explicit Tile(Rng& rng) : rng_(rng) {}
 
-    std::uint8_t& at(int x, int y) { return cells_[std::size_t(wrap(y)) * Size + wrap(x)]; }
+    std::uint8_t& at(int x, int y) { return cells_[std::size_t(Wrap(y)) * Size + Wrap(x)]; }
 
     int dark() const { return int(std::count(cells_.begin(), cells_.end(), Dark)); }
 
@@ -54,8 +54,8 @@ public:
     // whole dial, the phase flips along two wandering lines inside the tile.
     void checkerboard()
     {
-        const auto rowOfBreak = wanderingLine(rng_);     // per column
-        const auto columnOfBreak = wanderingLine(rng_);  // per row
+        const auto rowOfBreak = WanderingLine(rng_);     // per column
+        const auto columnOfBreak = WanderingLine(rng_);  // per row
         for (int y = 0; y < Size; ++y)
             for (int x = 0; x < Size; ++x) {
                 const int flip = (y >= rowOfBreak[x]) ^ (x >= columnOfBreak[y]);
@@ -88,7 +88,7 @@ public:
         auto lighten = [&](int x, int y) {
             at(x, y) = Light;
             for (auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
-                border.push_back({wrap(x + dx), wrap(y + dy)});
+                border.push_back({Wrap(x + dx), Wrap(y + dy)});
             return dark() == target;
         };
         if (lighten(patch[0].first, patch[0].second))
@@ -124,7 +124,7 @@ private:
 
 }  // namespace
 
-IndexedImage makePattern()
+IndexedImage MakePattern()
 {
     Rng rng(Seed);
     Tile tile(rng);
