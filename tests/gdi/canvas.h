@@ -53,6 +53,30 @@ struct Canvas {
     }
 };
 
+// A pen, or a solid brush, selected into a DC for a scope.
+struct PenIn {
+    HDC dc;
+    HPEN pen;
+    HGDIOBJ old;
+    PenIn(HDC d, int width, COLORREF colour, int style = PS_SOLID) : dc(d), pen(CreatePen(style, width, colour)) {
+        old = SelectObject(dc, pen);
+    }
+    ~PenIn() {
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    }
+};
+struct BrushIn {
+    HDC dc;
+    HBRUSH brush;
+    HGDIOBJ old;
+    BrushIn(HDC d, COLORREF colour) : dc(d), brush(CreateSolidBrush(colour)) { old = SelectObject(dc, brush); }
+    ~BrushIn() {
+        SelectObject(dc, old);
+        DeleteObject(brush);
+    }
+};
+
 inline bool CountsAreZero() {
     gdi::Counts c = gdi::LiveCounts();
     return c.bitmap == 0 && c.brush == 0 && c.pen == 0 && c.region == 0 && c.font == 0 && c.dc == 0;

@@ -11,17 +11,6 @@ namespace {
 const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
 
-struct StyledPen {
-    HDC dc;
-    HPEN pen;
-    HGDIOBJ old;
-    StyledPen(HDC d, int style, int width) : dc(d), pen(CreatePen(style, width, kBlack)) { old = SelectObject(dc, pen); }
-    ~StyledPen() {
-        SelectObject(dc, old);
-        DeleteObject(pen);
-    }
-};
-
 // Row y of the canvas: '#' pen, '-' background colour, '.' untouched.
 std::string Row(const Canvas& c, int y) {
     std::string row;
@@ -50,7 +39,7 @@ TEST(GdiPens, StylesDrawTheirPatternFromTheStartPoint) {
             Canvas canvas(31, 3);
             SetBkColor(canvas.dc, kBlue);
             SetBkMode(canvas.dc, mode);
-            StyledPen pen(canvas.dc, c.style, 1);
+            PenIn pen(canvas.dc, 1, kBlack, c.style);
             MoveTo(canvas.dc, 0, 1);
             LineTo(canvas.dc, 30, 1);
             std::string want = std::string(c.pattern) + ".";
@@ -74,7 +63,7 @@ TEST(GdiPens, PatternRunsOnAlongAPathAndWidePensAreSolid) {
     {
         Canvas canvas(12, 12);
         SetBkColor(canvas.dc, kBlue);
-        StyledPen pen(canvas.dc, PS_DOT, 1);
+        PenIn pen(canvas.dc, 1, kBlack, PS_DOT);
         POINT path[3] = {{0, 1}, {10, 1}, {10, 11}};
         Polyline(canvas.dc, path, 3);
         EXPECT_EQ(Row(canvas, 1), "###---###--.");
@@ -90,7 +79,7 @@ TEST(GdiPens, PatternRunsOnAlongAPathAndWidePensAreSolid) {
         Canvas canvas(12, 12);
         SetBkColor(canvas.dc, kBlue);
         SelectObject(canvas.dc, GetStockObject(NULL_BRUSH));
-        StyledPen pen(canvas.dc, PS_DOT, 1);
+        PenIn pen(canvas.dc, 1, kBlack, PS_DOT);
         Rectangle(canvas.dc, 1, 1, 11, 11);
         EXPECT_EQ(canvas.Count(kBlack), 18);
         EXPECT_EQ(canvas.Count(kBlue), 18);
@@ -100,7 +89,7 @@ TEST(GdiPens, PatternRunsOnAlongAPathAndWidePensAreSolid) {
     for (int style : {PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT}) {
         Canvas canvas(31, 4);
         SetBkColor(canvas.dc, kBlue);
-        StyledPen pen(canvas.dc, style, 2);
+        PenIn pen(canvas.dc, 2, kBlack, style);
         MoveTo(canvas.dc, 0, 1);
         LineTo(canvas.dc, 30, 1);
         EXPECT_EQ(canvas.Count(kBlack), 31 * 2) << "style " << style;  // 2 x 2 stamps at x = 0 to 29
@@ -127,7 +116,7 @@ TEST(GdiPens, InsideFrameKeepsAWidePenInsideTheBox) {
             SCOPED_TRACE(testing::Message() << s.name << ", style " << style);
             Canvas canvas(20, 18);
             SelectObject(canvas.dc, GetStockObject(NULL_BRUSH));
-            StyledPen pen(canvas.dc, style, 5);
+            PenIn pen(canvas.dc, 5, kBlack, style);
             s.draw(canvas.dc);
             int outside = 0, inside = 0;
             for (int y = 0; y < 18; ++y)

@@ -13,19 +13,6 @@ const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kGreen = RGB(0, 255, 0);
 const COLORREF kRed = RGB(255, 0, 0);
 
-struct PenIn {
-    HDC dc;
-    HPEN pen;
-    HGDIOBJ old;
-    PenIn(HDC d, int width, COLORREF colour) : dc(d), pen(CreatePen(PS_SOLID, width, colour)) {
-        old = SelectObject(dc, pen);
-    }
-    ~PenIn() {
-        SelectObject(dc, old);
-        DeleteObject(pen);
-    }
-};
-
 TEST(GdiShapes, LineToLeavesOutItsEndPoint) {
     struct Case {
         int x0, y0, x1, y1;
@@ -451,17 +438,6 @@ const ShapeCall kShapes[] = {
          Polygon(dc, p, 4);
      },
      {10, 7}},
-};
-
-struct BrushIn {
-    HDC dc;
-    HBRUSH brush;
-    HGDIOBJ old;
-    BrushIn(HDC d, COLORREF colour) : dc(d), brush(CreateSolidBrush(colour)) { old = SelectObject(dc, brush); }
-    ~BrushIn() {
-        SelectObject(dc, old);
-        DeleteObject(brush);
-    }
 };
 
 // The canvas's pixels as classes: background, pen, brush, anything else.
