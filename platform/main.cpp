@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
     bool protectedSaver = saver && !settings.displayProgram && startup::SaverIsProtected();
     if (protectedSaver || !saver) startup::KeepMemoryPrivate();
     settings.holdInput = protectedSaver;
+    // Configuring, the dialogs are windows of the person's desktop.
+    settings.nativeWindows = !saver && !settings.displayProgram;
     host::WatchEndSignals();
     const host::DriverBootstrap* bootstrap = host::ChooseDriver(settings);
     if (!bootstrap) {

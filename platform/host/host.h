@@ -76,6 +76,10 @@ struct Settings {
     // A password-protected saver (set by the start-up): the sdl host holds
     // the keyboard and the pointer and keeps its window above all others.
     bool holdInput = false;
+    // Configure mode on a display (set by the start-up): each top-level
+    // window of the platform is a window of the person's desktop.
+    bool nativeWindows = false;
+    int scale = 0;               // UHR_SCALE, 1 to 8; 0: the driver chooses
 };
 
 // --- Signals (signals.cpp) ---
@@ -126,6 +130,7 @@ struct Event {
     char32_t ch = 0;        // the character the key types (Unicode), 0: from the key
     int x = 0, y = 0;       // screen pixels
     Button button = Button::Left;
+    uint32_t window = 0;    // CloseRequest: the top-level window it is for; 0: the active one
 };
 
 // A rectangle of the framebuffer: left and top inside, right and bottom outside.
@@ -165,6 +170,19 @@ public:
     virtual void ShowPointer(bool visible) = 0;
     // Where the pointer is when the program starts.
     virtual void InitialPointer(int& x, int& y) { x = Width() / 2; y = Height() / 2; }
+    // The platform's visible top-level windows, top first, each with its
+    // handle and its window rectangle in screen pixels, whenever that list
+    // changes.  A driver that shows each as a window of its own follows it;
+    // the others show the whole screen and need not listen.
+    struct TopLevel {
+        uint32_t id;
+        Rect rect;
+        bool operator==(const TopLevel& o) const {
+            return id == o.id && rect.left == o.rect.left && rect.top == o.rect.top && rect.right == o.rect.right &&
+                   rect.bottom == o.rect.bottom;
+        }
+    };
+    virtual void ArrangeTopLevels(const std::vector<TopLevel>& topFirst) { (void)topFirst; }
     // Whether the program should be started again once it has ended: the
     // window it draws into changed size (display-program mode).
     virtual bool WantsRestart() const { return false; }

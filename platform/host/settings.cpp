@@ -51,6 +51,13 @@ bool ReadSettings(Settings& settings, std::string& error, EnvLookup lookup) {
         }
         settings.screenGiven = true;
     }
+    if (const char* v = lookup("UHR_SCALE"); v && *v) {
+        if (v[0] < '1' || v[0] > '8' || v[1] != 0) {
+            error = std::string("UHR_SCALE: \"") + v + "\" is not a scale from 1 to 8";
+            return false;
+        }
+        settings.scale = v[0] - '0';
+    }
     if (const char* v = lookup("UHR_CLOCK"); v && *v) {
         if (!ParseClock(v, &settings.clockSeconds)) {
             error = std::string("UHR_CLOCK: \"") + v + "\" is not a time of day HH:MM:SS (00:00:00 to 23:59:59)";

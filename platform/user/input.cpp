@@ -209,9 +209,10 @@ void Clamp(int& x, int& y) {
     y = std::clamp(y, 0, std::max(0, ScreenHeight() - 1));
 }
 
-// The system-menu close of the active window, as a person would choose it.
-void CloseRequest() {
-    HWND target = ActiveWindow();
+// The system-menu close of a top-level window (the active one when the
+// host does not say which), as a person would choose it.
+void CloseRequest(HWND target) {
+    if (!Find(target)) target = ActiveWindow();
     if (!Find(target))
         if (Window* d = Desktop())
             for (HWND t : d->children) {
@@ -248,7 +249,7 @@ void TakeHostEvent(const host::Event& e) {
         break;
     case host::EventKind::AppActivated: SetAppActive(true); break;
     case host::EventKind::AppDeactivated: SetAppActive(false); break;
-    case host::EventKind::CloseRequest: CloseRequest(); break;
+    case host::EventKind::CloseRequest: CloseRequest(HWND(e.window)); break;
     // A signal ends the program as the end of its message loop does: every
     // modal loop ends and hands the quit on outwards, each dialog goes with
     // its loop, and the program returns what it returns at its own end.

@@ -9,6 +9,7 @@
 // next timer.
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "core.h"
 #include "gdi/display.h"
@@ -27,6 +28,7 @@ struct Queue {
     int quitCode = 0;
     std::optional<MSG> readyInput;  // input already routed, waiting for a filter that takes it
     MSG last{};                     // the message taken last (GetMessagePos, GetMessageTime)
+    std::vector<host::Driver::TopLevel> arranged;  // the top-level windows the host was told of
 };
 
 Queue& State() {
@@ -48,8 +50,24 @@ bool RangeTakesInput(UINT first, UINT last) {
     return (first <= WM_KEYLAST && last >= WM_KEYFIRST) || (first <= WM_MOUSELAST && last >= WM_NCMOUSEMOVE);
 }
 
+// The visible top-level windows, top first, as the host shows them; told
+// only when they change.
+void ArrangeTopLevels(host::Driver& d) {
+    std::vector<host::Driver::TopLevel>& last = State().arranged;
+    std::vector<host::Driver::TopLevel> now;
+    if (Window* desktop = Desktop())
+        for (HWND t : desktop->children)
+            if (Window* w = Find(t); w && (w->style & WS_VISIBLE))
+                now.push_back({uint32_t(t), host::Rect{w->window.left, w->window.top, w->window.right,
+                                                       w->window.bottom}});
+    if (now == last) return;
+    last = now;
+    d.ArrangeTopLevels(now);
+}
+
 void PresentChanges() {
     host::Driver* d = Driver();
+    if (d) ArrangeTopLevels(*d);
     gdi::RectList dirty = gdi::TakeDirtyRects();
     if (!d || dirty.empty()) return;
     std::vector<host::Rect> rects;

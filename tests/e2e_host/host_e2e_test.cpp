@@ -25,6 +25,7 @@ TEST(HostSettings, BadValuesEndWithStatus2AndOneLineNamingTheVariable) {
         {"UHR_SCREEN", "640x"},    {"UHR_SCREEN", "-1x480"},   {"UHR_CLOCK", "25:00:00"},
         {"UHR_CLOCK", "12:60:00"}, {"UHR_CLOCK", "1:2:3"},     {"UHR_HOST", "x11"},
         {"UHR_SCRIPT", "/nonexistent/script"}, {"UHR_WINDIR", "/dev/null"},  {"UHR_WINDIR", "/dev/null/windows"},
+        {"UHR_SCALE", "0"},        {"UHR_SCALE", "9"},         {"UHR_SCALE", "2x"},
     };
     for (const Case& c : cases) {
         e2e::Options o;

@@ -52,6 +52,16 @@ bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
         if (foreign_) WatchForeign();
         KeepHolding();
         if (TakePending(event)) return true;
+        if (focusCheck_) {
+            focusCheck_ = false;
+            if (appActive_ && !SDL_GetKeyboardFocus()) {
+                appActive_ = false;
+                Event lost;
+                lost.kind = EventKind::AppDeactivated;
+                Push(lost);
+                continue;
+            }
+        }
         int timeout = -1;
         if (deadline) {
             int32_t left = int32_t(*deadline - Ticks());
@@ -117,6 +127,18 @@ void SdlDriver::Translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (foreign_) return;
+            if (native_) {
+                // The focus going from one of our windows to another is no
+                // change for the program: only a loss that no window of
+                // ours takes up (WaitEvent looks once the queue is empty).
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    focusCheck_ = true;
+                    return;
+                }
+                focusCheck_ = false;
+                if (appActive_) return;
+                appActive_ = true;
+            }
             w.kind = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? EventKind::AppActivated
                                                                     : EventKind::AppDeactivated;
             break;
@@ -125,11 +147,13 @@ void SdlDriver::Translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The window system lost what we showed: show it all again.
-            Present({Rect{0, 0, width_, height_}});
+            if (View* view = ViewOf(e.window.windowID)) PresentView(*view, {view->rect});
             return;
         case SDL_WINDOWEVENT_CLOSE:
             if (foreign_) return;
             w.kind = EventKind::CloseRequest;
+            // The desktop's close of a window is that window's own.
+            if (View* view = ViewOf(e.window.windowID)) w.window = view->id;
             break;
         default: return;
         }
@@ -168,12 +192,19 @@ void SdlDriver::Translate(const SDL_Event& e) {
         // for): each character is typed by its code alone.
         for (char32_t c : DecodeUtf8(e.text.text)) PushTyped(c);
         break;
-    case SDL_MOUSEMOTION: MoveTo(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEMOTION: {
+        int x, y;
+        ScreenPoint(ViewOf(e.motion.windowID), e.motion.x, e.motion.y, x, y);
+        MoveTo(x, y);
+        break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         Event b;
         if (!ButtonOf(e.button.button, &b.button)) return;
-        MoveTo(e.button.x, e.button.y);
+        int x, y;
+        ScreenPoint(ViewOf(e.button.windowID), e.button.x, e.button.y, x, y);
+        MoveTo(x, y);
         b.kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
         Push(b);
         break;

@@ -66,6 +66,7 @@ bool SdlDriver::OpenForeign(const Settings& settings, std::string& error) {
     }
     width_ = a.width;
     height_ = a.height;
+    views_.push_back(View{window_, 0, Rect{0, 0, width_, height_}});
     return OpenFramebuffer(error);
 }
 

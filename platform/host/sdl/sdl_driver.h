@@ -6,6 +6,7 @@
 //   keys.cpp         SDL's key codes onto the host's key table
 //   foreign.cpp      display-program mode: drawing into another program's window
 //   hold.cpp         a protected saver's hold on the keyboard, the pointer and the top
+//   native.cpp       configure mode: each top-level window a window of the desktop
 #pragma once
 
 #include <SDL.h>
@@ -42,6 +43,9 @@ public:
     bool PollEvent(Event& event) override;
     bool WantsRestart() const override { return restart_; }
 
+    // native.cpp
+    void ArrangeTopLevels(const std::vector<TopLevel>& topFirst) override;
+
 private:
     // foreign.cpp: the window XSCREENSAVER_WINDOW or -window-id names (or the
     // root window), watched on a connection of our own for exposure and
@@ -58,10 +62,24 @@ private:
     // that a wait for SDL's events ends at once.
     void StartSignalWatch();
 
+    // A window of the display and the part of the screen it shows: the one
+    // window of the whole screen, or one top-level window of the platform's
+    // (native.cpp).  Every pixel of the screen shows as scale_ x scale_.
+    struct View {
+        SDL_Window* window = nullptr;
+        uint32_t id = 0;  // the platform's window; 0 for the whole screen
+        Rect rect;        // in screen pixels
+    };
+    View* ViewOf(Uint32 sdlWindowId);
+    // Screen pixels of a point in a view's window (of the pointer on the
+    // desktop when the event names no window of ours).
+    void ScreenPoint(const View* view, int x, int y, int& sx, int& sy) const;
+
     // framebuffer.cpp: GDI's pixels, in a buffer of our own copied into the
-    // window surface on Present.
+    // window surfaces on Present.
     bool OpenFramebuffer(std::string& error);
     void CloseFramebuffer();
+    void PresentView(View& view, const std::vector<Rect>& changed);
 
     // events.cpp
     bool TakePending(Event& event);
@@ -71,7 +89,13 @@ private:
     void PushTyped(char32_t c);
     void Translate(const SDL_Event& e);
 
-    SDL_Window* window_ = nullptr;
+    SDL_Window* window_ = nullptr;  // the one window, unless each top-level window has its own
+    std::vector<View> views_;
+    int scale_ = 1;
+    bool native_ = false;          // configure mode: a window of the desktop for each top-level one
+    bool appActive_ = false;       // native: one of our windows has the focus
+    bool focusCheck_ = false;      // native: one lost it; is another about to take it?
+    std::string title_;
     SDL_Surface* source_ = nullptr;
     int width_ = 0;
     int height_ = 0;

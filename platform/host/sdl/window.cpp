@@ -2,6 +2,7 @@
 // a window of UHR_SCREEN; the real pointer.
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -37,25 +38,33 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
                     SDL_GetError() + " (UHR_HOST=headless runs without one)";
         return false;
     }
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        error = std::string("UHR_HOST: cannot read the display's size: ") + SDL_GetError();
+        return false;
+    }
+    // Configure mode shows each top-level window as a window of the desktop,
+    // readable on a large display: every pixel as 2 x 2 from 2160 rows up.
+    native_ = settings.nativeWindows && !settings.screenGiven;
+    scale_ = settings.scale ? settings.scale : (settings.nativeWindows && mode.h >= 2160 ? 2 : 1);
+    title_ = settings.title;
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (settings.screenGiven) {
         width_ = settings.width;
         height_ = settings.height;
     } else {
-        SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-            error = std::string("UHR_HOST: cannot read the display's size: ") + SDL_GetError();
-            return false;
-        }
-        width_ = mode.w;
-        height_ = mode.h;
+        width_ = std::max(1, mode.w / scale_);
+        height_ = std::max(1, mode.h / scale_);
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
-                               height_, flags);
-    if (!window_) {
-        error = std::string("UHR_HOST: cannot open a window: ") + SDL_GetError();
-        return false;
+    if (!native_) {
+        window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width_ * scale_, height_ * scale_, flags);
+        if (!window_) {
+            error = std::string("UHR_HOST: cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        views_.push_back(View{window_, 0, Rect{0, 0, width_, height_}});
     }
     if (!OpenFramebuffer(error)) return false;
     SDL_StartTextInput();
@@ -65,12 +74,32 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
 
 void SdlDriver::Close() {
     CloseFramebuffer();
-    if (window_) {
-        SDL_DestroyWindow(window_);  // a foreign window stays: SDL only lets go of it
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    bool open = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    // A foreign window stays: SDL only lets go of it.
+    for (View& view : views_) SDL_DestroyWindow(view.window);
+    views_.clear();
+    if (open && (window_ || native_)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     window_ = nullptr;
+    native_ = false;
     CloseForeign();
+}
+
+SdlDriver::View* SdlDriver::ViewOf(Uint32 sdlWindowId) {
+    for (View& view : views_)
+        if (SDL_GetWindowID(view.window) == sdlWindowId) return &view;
+    return nullptr;
+}
+
+void SdlDriver::ScreenPoint(const View* view, int x, int y, int& sx, int& sy) const {
+    // A window of ours moves only when the platform has placed it, after the
+    // events that moved it, so its place maps the events queued before.
+    if (native_ && !view) {
+        SDL_GetGlobalMouseState(&x, &y);
+    }
+    // Whole pixels of the screen, also left of and above a window.
+    auto down = [this](int v) { return v >= 0 ? v / scale_ : -((-v + scale_ - 1) / scale_); };
+    sx = (view ? view->rect.left : 0) + down(x);
+    sy = (view ? view->rect.top : 0) + down(y);
 }
 
 void SdlDriver::StartSignalWatch() {
@@ -92,7 +121,8 @@ void SdlDriver::WarpPointer(int x, int y) {
     if (foreign_) return;
     lastX_ = x;
     lastY_ = y;
-    if (window_) SDL_WarpMouseInWindow(window_, x, y);
+    if (native_) SDL_WarpMouseGlobal(x * scale_, y * scale_);
+    else if (window_) SDL_WarpMouseInWindow(window_, x * scale_, y * scale_);
 }
 
 void SdlDriver::ShowPointer(bool visible) {
@@ -100,8 +130,14 @@ void SdlDriver::ShowPointer(bool visible) {
 }
 
 void SdlDriver::InitialPointer(int& x, int& y) {
-    if (!foreign_ && window_ && SDL_GetMouseFocus() == window_) {
+    if (native_) {
+        SDL_GetGlobalMouseState(&x, &y);
+        x /= scale_;
+        y /= scale_;
+    } else if (!foreign_ && window_ && SDL_GetMouseFocus() == window_) {
         SDL_GetMouseState(&x, &y);
+        x /= scale_;
+        y /= scale_;
     } else {
         x = width_ / 2;
         y = height_ / 2;
