@@ -231,8 +231,7 @@ TEST_F(RealDisplay, CoversTheDisplayHidesThePointerAndEndsOnAKey) {
 
     // A nudge of the mouse by a pixel is its first mouse message: the saver
     // only remembers where the pointer is, and sets no pointer shape.
-    std::string nudge = "DISPLAY=" + display_ + " xdotool mousemove_relative 1 0";
-    ASSERT_EQ(0, std::system(nudge.c_str()));
+    ASSERT_EQ(0, x_->Run("xdotool mousemove_relative 1 0"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(-1, WaitFor(saver_, 0)) << "the first mouse message never ends the saver";
 
@@ -250,8 +249,7 @@ TEST_F(RealDisplay, CoversTheDisplayHidesThePointerAndEndsOnAKey) {
     XCloseDisplay(x);
 #endif
 
-    std::string key = "DISPLAY=" + display_ + " xdotool key a";
-    ASSERT_EQ(0, std::system(key.c_str()));
+    ASSERT_EQ(0, x_->Run("xdotool key a"));
     EXPECT_EQ(0, WaitFor(saver_, 5000)) << "the saver ends with status 0 on a key\n"
                                          << e2e::Slurp(dir_.path + "/uhr.log");
     saver_ = -1;

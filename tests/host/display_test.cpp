@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,6 +30,11 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
         std::vector<std::string> copy = args;
         for (auto& s : copy) a.push_back(s.data());
         a.push_back(nullptr);
+        // None of the caller's UHR_* settings (a screen size, a script) reach the probe.
+        std::vector<std::string> own;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "UHR_", 4) == 0) own.emplace_back(*e, std::strcspn(*e, "="));
+        for (const std::string& name : own) unsetenv(name.c_str());
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         execvp(a[0], a.data());
         _exit(127);

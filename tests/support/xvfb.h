@@ -118,8 +118,15 @@ public:
 
     // The whole screen as ImageMagick's import sees it, saved at `path`.
     e2e::Image Shot(const std::string& path) const {
-        if (Run("import -window root png24:" + path + " >/dev/null 2>&1") != 0) return e2e::Image{};
+        if (Run("import -window root " + Quoted("png24:" + path) + " >/dev/null 2>&1") != 0) return e2e::Image{};
         return e2e::ReadPng(path);
+    }
+
+    // `text` as one word of a shell command, whatever it holds.
+    static std::string Quoted(const std::string& text) {
+        std::string quoted = "'";
+        for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted + "'";
     }
 
 private:
