@@ -30,10 +30,15 @@ void BlitTransparent(HDC destinationDC, HBITMAP bitmap, SHORT x, SHORT y, COLORR
     sourceDC = CreateCompatibleDC(destinationDC);
     SelectObject(sourceDC, bitmap);
 
-    /* 2. Its size, in the source's (still default) logical units. */
-    GetObject(bitmap, sizeof(BITMAP), &header);
-    size.x = header.bmWidth;
-    size.y = header.bmHeight;
+    /* 2. Its size, in the source's (still default) logical units.  A
+       missing bitmap (one that could not be made) has no header and no size:
+       then every copy below is empty and nothing is drawn. */
+    size.x = 0;
+    size.y = 0;
+    if (GetObject(bitmap, sizeof(BITMAP), &header)) {
+        size.x = header.bmWidth;
+        size.y = header.bmHeight;
+    }
     DPtoLP(sourceDC, &size, 1);
 
     /* 3. Contexts for the two masks, the work area and the copy. */

@@ -117,3 +117,26 @@ TEST_F(Blit, WhiteKeyCopiesTheLetteringWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaves a pattern on the stack where the next call's locals will lie.
+__attribute__((noinline)) void SoilTheStack() {
+    volatile unsigned char junk[4096];
+    for (size_t i = 0; i < sizeof junk; i++) junk[i] = 0x01;
+}
+
+TEST_F(Blit, AMissingBitmapDrawsNothing) {
+    // A bitmap that could not be made has no size: whatever lies on the
+    // stack, nothing is copied and nothing is left behind.
+    gdi::Counts counts = gdi::LiveCounts();
+    SoilTheStack();
+    BlitTransparent(destinationDC_, 0, 10, 10, kKey);
+    EXPECT_TRUE(SameCounts(counts, gdi::LiveCounts())) << "objects left behind";
+    int wrong = 0;
+    for (int y = 0; y < 48; y++)
+        for (int x = 0; x < 64; x++) wrong += GetPixel(destinationDC_, x, y) != kBackground;
+    EXPECT_EQ(0, wrong);
+}
+
+}  // namespace
