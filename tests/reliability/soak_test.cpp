@@ -52,7 +52,7 @@ TEST(Soak, APromptEveryMinuteLeavesNothingBehind) {
     e2e::Options o;
     o.args = {"/s"};
     o.controlIni = dialogs::ProtectedWithPassword("secret");
-    o.timeoutSeconds = 60 + minutes * 3;
+    o.timeoutSeconds = 200 + minutes * 6;  // a busy machine under the sanitizers takes 7 s a minute
     whole::Outcome run = whole::RunWhole(o, script);
     whole::ExpectCleanEnd(run, 0);
 

@@ -67,7 +67,7 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> files;  // more files for the Windows directory
     std::vector<std::pair<std::string, std::string>> env;    // more environment (or overrides)
     std::string windir;                            // a Windows directory to use instead of a fresh one
-    int timeoutSeconds = 60;
+    int timeoutSeconds = 240;                      // generous: a busy machine under the sanitizers is slow
 };
 
 struct Image {
