@@ -148,10 +148,11 @@ void ReleaseAllDCs();
 
 // ---- Moving by hand (movesize.cpp) ------------------------------------------
 
-// The modal loop of SC_MOVE: `command` is the system command (with HTCAPTION
-// in its low bits when a press on the caption began it, `lParam` then the
-// press's screen point); from the keyboard otherwise.
-void MoveWindowByHand(HWND window, WPARAM command, LPARAM lParam);
+// The modal loop of SC_MOVE and SC_SIZE.  Begun by a press, `command` has
+// HTCAPTION in its low bits (SC_MOVE) or the edge pressed, HTLEFT - HTLEFT + 1
+// to HTBOTTOMRIGHT - HTLEFT + 1 (SC_SIZE), and `lParam` is the press's screen
+// point; with 0 in the low bits the keyboard began it.
+void MoveOrSizeByHand(HWND window, WPARAM command, LPARAM lParam);
 
 // ---- Focus and activation (focus.cpp) ---------------------------------------
 

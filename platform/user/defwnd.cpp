@@ -66,10 +66,11 @@ LRESULT SysCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     case SC_HSCROLL:
         TrackScrollBar(window, (wParam & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, MAKEPOINT(lParam));
         return 0;
-    case SC_MOVE: MoveWindowByHand(window, wParam, lParam); return 0;
+    case SC_MOVE:
+    case SC_SIZE: MoveOrSizeByHand(window, wParam, lParam); return 0;
     case SC_MAXIMIZE: ShowWindow(window, SW_SHOWMAXIMIZED); return 0;
     case SC_RESTORE: ShowWindow(window, SW_RESTORE); return 0;
-    // No task list, no hot keys, no sizing loop: nothing happens.
+    // No task list, no hot keys: nothing happens.
     default: return 0;
     }
 }
@@ -219,6 +220,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case HTHSCROLL: SendMessage(window, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, lParam); break;
         // A press on the caption moves the window, as long as the button is held.
         case HTCAPTION: SendMessage(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam); break;
+        // A press on a sizing frame sizes it: the low bits name the edge.
+        case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT:
+        case HTTOPRIGHT: case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+            SendMessage(window, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + 1), lParam);
+            break;
         default: break;
         }
         return 0;

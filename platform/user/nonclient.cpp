@@ -41,6 +41,26 @@ void PaintSysMenuBox(HDC dc, int left, int top, int height) {
     Fill(dc, left + kSysBox, top, left + kSysBox + 1, top + height, COLOR_WINDOWFRAME);
 }
 
+// On a sizing frame, the edge or corner under the point; a corner reaches a
+// caption's height along both of its edges.
+int SizingEdge(const Window& w, const Frame& f, POINT p) {
+    if (!(w.style & WS_THICKFRAME) || f.modal || (w.style & (WS_MAXIMIZE | WS_MINIMIZE))) return HTBORDER;
+    int width = w.window.right - w.window.left, height = w.window.bottom - w.window.top;
+    int corner = GetSystemMetrics(SM_CYCAPTION);
+    bool left = p.x < f.frameWidth, right = p.x >= width - f.frameWidth;
+    bool top = p.y < f.frameWidth, bottom = p.y >= height - f.frameWidth;
+    if (!left && !right && !top && !bottom) return HTBORDER;
+    bool nearLeft = p.x < corner, nearRight = p.x >= width - corner;
+    bool nearTop = p.y < corner, nearBottom = p.y >= height - corner;
+    if ((top && nearLeft) || (left && nearTop)) return HTTOPLEFT;
+    if ((top && nearRight) || (right && nearTop)) return HTTOPRIGHT;
+    if ((bottom && nearLeft) || (left && nearBottom)) return HTBOTTOMLEFT;
+    if ((bottom && nearRight) || (right && nearBottom)) return HTBOTTOMRIGHT;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
+    return top ? HTTOP : HTBOTTOM;
+}
+
 }  // namespace
 
 Frame FrameOf(DWORD style, DWORD exStyle, bool dialogClass) {
@@ -181,7 +201,7 @@ int HitTest(Window& w, POINT s) {
             return HTCAPTION;
         }
     }
-    return HTBORDER;
+    return SizingEdge(w, f, inWindow);
 }
 
 bool MenuBarRect(HWND window, RECT* screen) {

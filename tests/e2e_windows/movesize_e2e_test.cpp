@@ -1,8 +1,8 @@
-// Moving windows by hand: a press on the caption or the system menu's
-// "Verschieben" brings up an outline that follows the mouse or the arrow
-// keys; releasing the button or Enter puts the window there, Escape leaves
-// it.  The help window's "Vollbild" and "Wiederherstellen" maximise and
-// restore it.
+// Moving and sizing windows by hand: a press on the caption or the system
+// menu's "Verschieben" brings up an outline that follows the mouse or the
+// arrow keys; releasing the button or Enter puts the window there, Escape
+// leaves it.  The help window's frame and "Größe ändern" size it, its
+// "Vollbild" and "Wiederherstellen" maximise and restore it.
 #include <gtest/gtest.h>
 
 #include "configure_run.h"
@@ -168,6 +168,52 @@ TEST(HelpWindowSize, VollbildAndWiederherstellen) {
     e2e::Image image = r.Image("full.png");
     ASSERT_TRUE(image.Valid());
     EXPECT_EQ(image.At(320, 2), 0x000080u) << "the active caption along the top";
+}
+
+// The help window, opened from the change-password dialog and activated by
+// a click on its caption; where it is comes from a first run.
+const char kOpenHelp[] = "wait 100\nclick-id 119\nwait 100\nclick-id 109\nwait 100\n";
+
+e2e::TreeRecord HelpWindowPlace() {
+    e2e::Result r = RunConfigure(std::string(kProtectedIni), std::string(kOpenHelp) + "tree\n");
+    const e2e::TreeRecord* help = r.trees.empty() ? nullptr : ByClass(r.trees[0], "MS_WINHELP");
+    return help ? *help : e2e::TreeRecord{};
+}
+
+TEST(HelpWindowSize, ItsFrameAndGroesseAendernSizeIt) {
+    const e2e::TreeRecord help = HelpWindowPlace();
+    ASSERT_GT(Width(help), 0) << "no help window";
+    const int l = help.rect[0], t = help.rect[1], r = help.rect[2], b = help.rect[3];
+    const int midX = (l + r) / 2, midY = (t + b) / 2;
+    auto at = [](int x, int y) { return "move " + std::to_string(x) + " " + std::to_string(y) + "\n"; };
+    const struct {
+        std::string name, steps;
+        int left, top, right, bottom;   // how far each edge went
+    } cases[] = {
+        {"the bottom-right corner", at(r - 2, b - 2) + "press left\n" + at(r + 38, b + 28) + "release left\n", 0, 0,
+         40, 30},
+        {"the left edge", at(l + 1, midY) + "press left\n" + at(l + 21, midY + 5) + "release left\n", 20, 0, 0, 0},
+        {"the top edge, down to the smallest height",
+         at(midX, t + 1) + "press left\n" + at(midX, b + 100) + "release left\n", 0, (b - t) - 27, 0, 0},
+        {"an edge put back by Escape", at(r - 1, midY) + "press left\n" + at(r + 50, midY) + "key escape\nrelease left\n",
+         0, 0, 0, 0},
+        {"Groesse aendern, right, right, down, down, Enter",
+         "key alt+space\nkey g\nkey right\nkey right\nkey down\nkey down\nkey enter\n", 0, 0, 8, 8},
+        {"Groesse aendern, left, left, Escape", "key alt+space\nkey g\nkey left\nkey left\nkey escape\n", 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::Result run = RunConfigure(std::string(kProtectedIni), std::string(kOpenHelp) + at(midX, t + 10) +
+                                                                       "click left\nwait 100\n" + c.steps +
+                                                                       "wait 100\ntree\n");
+        ASSERT_EQ(run.trees.size(), 1u) << run.err;
+        const e2e::TreeRecord* sized = ByClass(run.trees[0], "MS_WINHELP");
+        ASSERT_TRUE(sized);
+        EXPECT_EQ(sized->rect[0], l + c.left);
+        EXPECT_EQ(sized->rect[1], t + c.top);
+        EXPECT_EQ(sized->rect[2], r + c.right);
+        EXPECT_EQ(sized->rect[3], b + c.bottom);
+    }
 }
 
 }  // namespace

@@ -277,6 +277,29 @@ TEST_F(WindowTest, MaximiseAndRestore) {
     DestroyWindow(h);
 }
 
+// A sizing frame answers with its edges, and with corners a caption's height
+// (20) along both edges; a dialog frame or a maximised window has none.
+TEST_F(WindowTest, TheSizingFrameHitTestsAsEdgesAndCorners) {
+    const char* cls = test::RecordingClass("RecFrame");
+    HWND h = CreateWindow(cls, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150, 0, 0, 0, nullptr);
+    const struct {
+        int x, y, hit;
+    } cases[] = {
+        {101, 150, HTLEFT},      {298, 150, HTRIGHT},       {200, 101, HTTOP},     {200, 248, HTBOTTOM},
+        {101, 101, HTTOPLEFT},   {119, 101, HTTOPLEFT},     {101, 119, HTTOPLEFT}, {120, 101, HTTOP},
+        {298, 101, HTTOPRIGHT},  {101, 248, HTBOTTOMLEFT},  {299, 249, HTBOTTOMRIGHT},
+        {280, 249, HTBOTTOMRIGHT}, {299, 230, HTBOTTOMRIGHT}, {200, 110, HTCAPTION},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), c.hit) << c.x << "," << c.y;
+    ShowWindow(h, SW_SHOWMAXIMIZED);
+    EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(-2, 200)), HTBORDER);   // its frame, off the screen
+    HWND dialogFrame = CreateWindow(cls, "", WS_POPUP | WS_DLGFRAME | WS_VISIBLE, 10, 10, 100, 100, 0, 0, 0, nullptr);
+    EXPECT_EQ(SendMessage(dialogFrame, WM_NCHITTEST, 0, MAKELPARAM(11, 50)), HTBORDER);
+    DestroyWindow(dialogFrame);
+    DestroyWindow(h);
+}
+
 TEST(RectHelpers, BehaveAsOnThePlatform) {
     RECT a, b, r;
     SetRect(&a, 0, 0, 10, 10);
