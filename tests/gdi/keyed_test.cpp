@@ -220,6 +220,14 @@ TEST(GdiKeyed, ChainsGiveTheStoredPixels) {
              s.Blt(s.work, s.sprite, SRCPAINT);
              s.Blt(s.dest, 2, 2, s.work, SRCCOPY);
          }},
+        {"a view inside a pending square, cut by a mask, copied onto the square's source a row below",
+         [](Scene& s) {
+             s.Blt(s.dest, 0, 0, s.back, SRCCOPY, 3, 2, 17, 11);
+             s.Blt(s.work, 0, 0, s.dest, SRCCOPY, 2, 2, s.work.width, s.work.height);
+             s.Mask();
+             s.Blt(s.work, s.mask, SRCAND);
+             s.Blt(s.back, 5, 5, s.work, SRCCOPY);
+         }},
         // The transparent blit's copy back over a pending square stays a
         // description until the square is copied out (the screen copy reads
         // background and sprite) or anything else needs the composition.
