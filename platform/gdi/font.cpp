@@ -137,7 +137,7 @@ std::unique_ptr<FontFace> LoadOutline(const char* path, int cellHeight, int weig
         LoadGlyph(face, gi, out->ascent, out->glyphs[c]);
         widest = std::max(widest, out->glyphs[c].advance);
     }
-    out->aveCharWidth = std::max(1, out->glyphs['x'].advance);
+    out->aveCharWidth = std::max(1, out->glyphs[static_cast<unsigned char>('x')].advance);
     out->maxCharWidth = widest;
     FT_Done_Face(face);
     return out;

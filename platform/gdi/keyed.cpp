@@ -14,7 +14,7 @@ namespace {
 using TermKind = KeyedTerm::Kind;
 
 template <TermKind A, TermKind B>
-__attribute__((target_clones("avx2", "default")))
+UHR_KERNEL_CLONES
 void ColourRow(const uint32_t* __restrict s, const uint32_t* __restrict own, uint32_t* __restrict out, int n,
                uint32_t key, uint32_t whenKey, uint32_t whenOther) {
     for (int i = 0; i < n; ++i) {
@@ -26,7 +26,7 @@ void ColourRow(const uint32_t* __restrict s, const uint32_t* __restrict own, uin
     }
 }
 
-__attribute__((target_clones("avx2", "default")))
+UHR_KERNEL_CLONES
 void MonoRow(const uint32_t* __restrict s, uint8_t* __restrict out, int n, uint32_t key, uint8_t whenKey,
              uint8_t whenOther) {
     for (int i = 0; i < n; ++i) out[i] = (s[i] & 0xFFFFFFu) == key ? whenKey : whenOther;
@@ -91,7 +91,7 @@ namespace {
 // Where the sprite's pixel is not the key, the other term; the key's pixels
 // stay as they are.
 template <TermKind B>
-__attribute__((target_clones("avx2", "default")))
+UHR_KERNEL_CLONES
 void OverlayRow(const uint32_t* __restrict s, uint32_t* __restrict d, int n, uint32_t key, uint32_t whenOther) {
     for (int i = 0; i < n; ++i) {
         uint32_t sv = s[i];
@@ -102,7 +102,7 @@ void OverlayRow(const uint32_t* __restrict s, uint32_t* __restrict d, int n, uin
 
 // The same with the key's pixels taken from elsewhere (a pending copy's source).
 template <TermKind B>
-__attribute__((target_clones("avx2", "default")))
+UHR_KERNEL_CLONES
 void OverlayRowFrom(const uint32_t* __restrict s, const uint32_t* __restrict own, uint32_t* __restrict d, int n,
                     uint32_t key, uint32_t whenOther) {
     for (int i = 0; i < n; ++i) {

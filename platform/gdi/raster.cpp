@@ -102,7 +102,7 @@ struct ConvColourToMono {
 using RowFn = void (*)(void* d, const void* s, const void* p, int n, const KernelArgs& a);
 
 template <class Op, class D, class Conv>
-__attribute__((target_clones("avx2", "default")))
+UHR_KERNEL_CLONES
 void RowKernel(void* dv, const void* sv, const void* pv, int n, const KernelArgs& a) {
     D* __restrict d = static_cast<D*>(dv);
     const typename Conv::In* __restrict s = static_cast<const typename Conv::In*>(sv);

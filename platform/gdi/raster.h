@@ -11,6 +11,15 @@
 
 #include "gdi_internal.h"
 
+// The row kernels come twice, for AVX2 and for any x86-64, picked when the
+// program loads (GCC).  Clang cannot clone templates, so it builds the plain
+// one only.
+#if defined(__clang__)
+#define UHR_KERNEL_CLONES
+#else
+#define UHR_KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace gdi {
 
 inline bool RopUsesSource(uint8_t rop) { return ((rop >> 2) ^ rop) & 0x33; }
