@@ -25,13 +25,14 @@ constexpr COLORREF kKey = RGB(0, 255, 0);
 struct Shape {
     int width, height, bits;
 };
-// 0 to 4 have the sprite's size, so whole-bitmap blits among them are common.
-constexpr Shape kShapes[] = {{13, 7, 32}, {13, 7, 32}, {13, 7, 32}, {13, 7, 1}, {13, 7, 1},
-                             {30, 20, 32}, {24, 16, 32}, {24, 16, 1}};
+// 0 to 2 have the sprite's size (a work area, a sprite, a mask), so
+// whole-bitmap blits among them are common; 3 to 5 are larger.
+constexpr Shape kShapes[] = {{13, 7, 32}, {13, 7, 32}, {13, 7, 1}, {30, 20, 32}, {24, 16, 32}, {24, 16, 1}};
 constexpr int kBitmaps = sizeof kShapes / sizeof kShapes[0];
+constexpr int kSprite = 1, kBackground = 3, kComposition = 4;
 constexpr int kScreenWidth = 40, kScreenHeight = 30;
 
-constexpr DWORD kRops[] = {SRCCOPY, SRCCOPY, SRCCOPY, NOTSRCCOPY, SRCAND, SRCAND, SRCPAINT, SRCPAINT,
+constexpr DWORD kRops[] = {SRCCOPY, SRCCOPY, SRCCOPY, SRCCOPY, NOTSRCCOPY, SRCAND, SRCAND, SRCPAINT, SRCPAINT,
                            SRCINVERT, PATCOPY, BLACKNESS, WHITENESS, DSTINVERT, PATINVERT};
 
 struct Bytes {
@@ -60,8 +61,8 @@ public:
         for (int i = 0; i < kBitmaps; ++i) {
             dcs_[i] = CreateCompatibleDC(0);
             SelectObject(dcs_[i], brush_);
-            // Masks made from these two have both values.
-            if (i == 1 || i == 2) SetBkColor(dcs_[i], kKey);
+            // Masks made from the sprite have both values.
+            if (i == kSprite) SetBkColor(dcs_[i], kKey);
             Make(i);
         }
     }
@@ -130,7 +131,7 @@ private:
     // rectangles overlap one another and the edges.
     void Blit(Bytes& in) {
         HDC dst = AnyDc(in), src = AnyDc(in);
-        int x = in.range(-3, 13), y = in.range(-3, 13), w = in.range(1, 32), h = in.range(1, 24);
+        int x = in.range(-3, 13), y = in.range(-3, 13), w = in.range(1, 24), h = in.range(1, 16);
         int sx = in.range(-3, 13), sy = in.range(-3, 13);
         switch (in.next() % 4) {
         case 0: break;
@@ -149,8 +150,8 @@ private:
     }
 
     int ColourBitmap(Bytes& in) {
-        static constexpr int colour[] = {0, 1, 2, 5, 6};
-        return colour[in.next() % 5];
+        static constexpr int colour[] = {0, 1, 3, 4};
+        return colour[in.next() % 4];
     }
 
     void Transparent(Bytes& in) {
@@ -164,7 +165,7 @@ private:
     // corner, the sprite laid over it inside a margin, the square onto the
     // screen.
     void Step(Bytes& in) {
-        const int background = 5, composition = 6, sprite = in.next() % 3;
+        const int background = kBackground, composition = kComposition, sprite = in.next() % 2;
         const int side = 17, margin = 2;
         int bx = in.range(-2, 16), by = in.range(-2, 12);
         BitBlt(dcs_[composition], 0, 0, side, side - 4, dcs_[background], bx, by, SRCCOPY);
