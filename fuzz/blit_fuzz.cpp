@@ -1,14 +1,15 @@
 // Random sequences of blits, run twice: once as the GDI runs them (whatever
-// it may defer), once with every bitmap read back after each call, so that
-// nothing can stay deferred.  Every pixel of every bitmap and of the screen
-// must come out the same, and nothing may be left behind.
+// it may defer, compose/compose.h), once with deferral off.  Every pixel of
+// every bitmap and of the screen must come out the same, and nothing may be
+// left behind.
 //
 // The bytes choose the calls: blits with every raster operation the saver and
 // the dialogs use, between colour and monochrome bitmaps of a few sizes (the
 // sprite's size and larger), whole or at rectangles that overlap and lie
 // partly outside; the transparent blit and the animation step as the saver
-// makes them; key and text colours, single pixels written and read, clipping,
-// and bitmaps deleted and made again while others may still show them.
+// makes them; key and text colours, single pixels written and read, whole
+// bitmaps read in between, clipping, and bitmaps deleted and made again while
+// others may still show them.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "clock/clock.h"
+#include "gdi/compose/compose.h"
 #include "gdi/display.h"
 
 namespace {
@@ -25,15 +27,26 @@ constexpr COLORREF kKey = RGB(0, 255, 0);
 struct Shape {
     int width, height, bits;
 };
-// 0 to 2 have the sprite's size (a work area, a sprite, a mask), so
+// 0 to 2 and 6 have the sprite's size (a work area, a sprite, two masks), so
 // whole-bitmap blits among them are common; 3 to 5 are larger.
-constexpr Shape kShapes[] = {{13, 7, 32}, {13, 7, 32}, {13, 7, 1}, {30, 20, 32}, {24, 16, 32}, {24, 16, 1}};
+constexpr Shape kShapes[] = {{13, 7, 32}, {13, 7, 32}, {13, 7, 1}, {30, 20, 32}, {24, 16, 32}, {24, 16, 1},
+                             {13, 7, 1}};
 constexpr int kBitmaps = sizeof kShapes / sizeof kShapes[0];
-constexpr int kSprite = 1, kBackground = 3, kComposition = 4;
+constexpr int kWork = 0, kSprite = 1, kMask = 2, kBackground = 3, kComposition = 4, kInverse = 6;
 constexpr int kScreenWidth = 40, kScreenHeight = 30;
 
 constexpr DWORD kRops[] = {SRCCOPY, SRCCOPY, SRCCOPY, SRCCOPY, NOTSRCCOPY, SRCAND, SRCAND, SRCPAINT, SRCPAINT,
                            SRCINVERT, PATCOPY, BLACKNESS, WHITENESS, DSTINVERT, PATINVERT};
+
+// UHR_BLIT_TRACE=1 prints the calls of an input (to read a crash).
+bool Tracing() {
+    static const bool on = std::getenv("UHR_BLIT_TRACE") != nullptr;
+    return on;
+}
+#define TRACE(...) \
+    do {                                          \
+        if (Tracing()) std::fprintf(stderr, __VA_ARGS__); \
+    } while (0)
 
 struct Bytes {
     const uint8_t* data;
@@ -52,7 +65,7 @@ COLORREF Start(int index, int x, int y) {
 
 class World {
 public:
-    explicit World(bool look) : look_(look), screen_(static_cast<size_t>(kScreenWidth) * kScreenHeight) {
+    World() : screen_(static_cast<size_t>(kScreenWidth) * kScreenHeight) {
         for (size_t i = 0; i < screen_.size(); ++i) screen_[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
         gdi::Surface surface{screen_.data(), kScreenWidth, kScreenHeight, kScreenWidth};
         gdi::AttachScreen(surface);
@@ -81,14 +94,26 @@ public:
         for (int calls = 0; in.more() && calls < 48; ++calls) {
             switch (in.next() % 10) {
             case 0: case 1: case 2: case 3: Blit(in); break;
-            case 4: Transparent(in); break;
+            case 4:
+                if (in.next() % 2) Transparent(in);
+                else Passes(in);
+                break;
             case 5: Step(in); break;
             case 6: Colours(in); break;
             case 7: Pixel(in); break;
             case 8: Clip(in); break;
-            case 9: Make(in.range(0, kBitmaps)); break;
+            case 9:
+                if (in.next() % 2) {
+                    int i = in.range(0, kBitmaps);
+                    TRACE("Make(%d)\n", i);
+                    Make(i);
+                } else {
+                    int i = in.range(0, kBitmaps);
+                    TRACE("Read(%d)\n", i);
+                    Read(i);
+                }
+                break;
             }
-            if (look_) Pixels();
         }
     }
 
@@ -96,16 +121,8 @@ public:
     std::vector<uint32_t> Pixels() {
         std::vector<uint32_t> all;
         for (int i = 0; i < kBitmaps; ++i) {
-            const Shape& s = kShapes[i];
-            if (s.bits == 32) {
-                std::vector<uint32_t> bits(static_cast<size_t>(s.width) * s.height);
-                GetBitmapBits(bitmaps_[i], static_cast<LONG>(bits.size() * 4), bits.data());
-                all.insert(all.end(), bits.begin(), bits.end());
-            } else {
-                std::vector<uint8_t> bits(static_cast<size_t>((s.width + 15) / 16 * 2) * s.height);
-                GetBitmapBits(bitmaps_[i], static_cast<LONG>(bits.size()), bits.data());
-                all.insert(all.end(), bits.begin(), bits.end());
-            }
+            std::vector<uint32_t> bits = Read(i);
+            all.insert(all.end(), bits.begin(), bits.end());
         }
         all.insert(all.end(), screen_.begin(), screen_.end());
         return all;
@@ -139,11 +156,16 @@ private:
         case 2: sx = sy = 0; w = Width(src); h = Height(src); break;
         case 3: x = y = sx = sy = 0; w = Width(src); h = Height(src); break;
         }
-        BitBlt(dst, x, y, w, h, src, sx, sy, kRops[in.next() % (sizeof kRops / sizeof kRops[0])]);
+        const DWORD rop = kRops[in.next() % (sizeof kRops / sizeof kRops[0])];
+        TRACE("BitBlt(%d, %d, %d, %d, %d, %d, %d, %d, %06lx)\n", Name(dst), x, y, w, h, Name(src), sx, sy,
+              static_cast<unsigned long>(rop));
+        BitBlt(dst, x, y, w, h, src, sx, sy, rop);
     }
+    int Name(HDC dc) const { return dc == screenDC_ ? 9 : IndexOf(dc); }
 
     // The saver's transparent blit of a colour bitmap (out of its DC meanwhile).
     void TransparentOf(HDC dst, int sprite, int x, int y) {
+        TRACE("BlitTransparent(%d, %d, %d, %d)\n", Name(dst), sprite, x, y);
         SelectObject(dcs_[sprite], stock_);
         BlitTransparent(dst, bitmaps_[sprite], static_cast<SHORT>(x), static_cast<SHORT>(y), kKey);
         SelectObject(dcs_[sprite], bitmaps_[sprite]);
@@ -152,6 +174,19 @@ private:
     int ColourBitmap(Bytes& in) {
         static constexpr int colour[] = {0, 1, 3, 4};
         return colour[in.next() % 4];
+    }
+
+    // The first passes of a transparent blit on the work area, without the
+    // copy back: what is left may be read or blitted anywhere.
+    void Passes(Bytes& in) {
+        const int passes = in.range(1, 6);
+        TRACE("Passes(%d)\n", passes);
+        const int w = kShapes[kWork].width, h = kShapes[kWork].height;
+        BitBlt(dcs_[kMask], 0, 0, w, h, dcs_[kSprite], 0, 0, SRCCOPY);
+        if (passes > 1) BitBlt(dcs_[kInverse], 0, 0, w, h, dcs_[kMask], 0, 0, NOTSRCCOPY);
+        if (passes > 2) BitBlt(dcs_[kWork], 0, 0, w, h, dcs_[kMask], 0, 0, SRCAND);
+        if (passes > 3) BitBlt(dcs_[kSprite], 0, 0, w, h, dcs_[kInverse], 0, 0, SRCAND);
+        if (passes > 4) BitBlt(dcs_[kWork], 0, 0, w, h, dcs_[kSprite], 0, 0, SRCPAINT);
     }
 
     void Transparent(Bytes& in) {
@@ -168,6 +203,7 @@ private:
         const int background = kBackground, composition = kComposition, sprite = in.next() % 2;
         const int side = 17, margin = 2;
         int bx = in.range(-2, 16), by = in.range(-2, 12);
+        TRACE("Step: ");
         BitBlt(dcs_[composition], 0, 0, side, side - 4, dcs_[background], bx, by, SRCCOPY);
         TransparentOf(dcs_[composition], sprite, margin, margin);
         BitBlt(screenDC_, in.range(-4, 30), in.range(-4, 24), side, side - 4, dcs_[composition], 0, 0, SRCCOPY);
@@ -176,13 +212,17 @@ private:
     void Colours(Bytes& in) {
         static constexpr COLORREF colours[] = {kKey, RGB(255, 255, 255), RGB(0, 0, 0), RGB(200, 100, 50)};
         HDC dc = dcs_[in.range(0, kBitmaps)];
-        SetBkColor(dc, colours[in.next() % 4]);
-        SetTextColor(dc, colours[in.next() % 4]);
+        const COLORREF bk = colours[in.next() % 4], text = colours[in.next() % 4];
+        TRACE("Colours(%d, bk %06lx, text %06lx)\n", Name(dc), static_cast<unsigned long>(bk),
+              static_cast<unsigned long>(text));
+        SetBkColor(dc, bk);
+        SetTextColor(dc, text);
     }
 
     void Pixel(Bytes& in) {
         HDC dc = AnyDc(in);
         int x = in.range(0, 30), y = in.range(0, 20);
+        TRACE("Pixel(%d, %d, %d)\n", Name(dc), x, y);
         if (in.next() % 2) SetPixel(dc, x, y, in.next() % 2 ? kKey : RGB(in.next(), 7, 9));
         else GetPixel(dc, x, y);
     }
@@ -190,11 +230,26 @@ private:
     void Clip(Bytes& in) {
         HDC dc = AnyDc(in);
         if (in.next() % 2) {
+            TRACE("Unclip(%d)\n", Name(dc));
             SelectClipRgn(dc, 0);
             return;
         }
-        int x = in.range(-2, 20), y = in.range(-2, 14);
-        IntersectClipRect(dc, x, y, x + in.range(1, 20), y + in.range(1, 14));
+        int x = in.range(-2, 20), y = in.range(-2, 14), w = in.range(1, 20), h = in.range(1, 14);
+        TRACE("Clip(%d, %d, %d, %d, %d)\n", Name(dc), x, y, w, h);
+        IntersectClipRect(dc, x, y, x + w, y + h);
+    }
+
+    // A bitmap's pixels as the program reads them, packed.
+    std::vector<uint32_t> Read(int i) {
+        const Shape& s = kShapes[i];
+        if (s.bits == 32) {
+            std::vector<uint32_t> bits(static_cast<size_t>(s.width) * s.height);
+            GetBitmapBits(bitmaps_[i], static_cast<LONG>(bits.size() * 4), bits.data());
+            return bits;
+        }
+        std::vector<uint8_t> bits(static_cast<size_t>((s.width + 15) / 16 * 2) * s.height);
+        GetBitmapBits(bitmaps_[i], static_cast<LONG>(bits.size()), bits.data());
+        return std::vector<uint32_t>(bits.begin(), bits.end());
     }
 
     // A fresh bitmap of the same shape, with its first picture.
@@ -222,7 +277,6 @@ private:
         SetBitmapBits(fresh, static_cast<DWORD>(bits.size()), bits.data());
     }
 
-    bool look_;
     std::vector<uint32_t> screen_;
     HDC screenDC_ = 0;
     HBRUSH brush_ = 0;
@@ -238,9 +292,11 @@ void Check(bool ok, const char* what) {
     }
 }
 
-std::vector<uint32_t> RunOnce(const uint8_t* data, size_t size, bool look) {
+std::vector<uint32_t> RunOnce(const uint8_t* data, size_t size, bool deferred) {
+    gdi::compose::SetDeferral(deferred);
+    TRACE("---- %s\n", deferred ? "deferred" : "not deferred");
     Bytes in{data, size};
-    World world(look);
+    World world;
     world.Run(in);
     return world.Pixels();
 }
@@ -248,11 +304,16 @@ std::vector<uint32_t> RunOnce(const uint8_t* data, size_t size, bool look) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<uint32_t> deferred = RunOnce(data, size, false);
-    std::vector<uint32_t> looked = RunOnce(data, size, true);
-    if (deferred != looked) {
+    std::vector<uint32_t> deferred = RunOnce(data, size, true);
+    std::vector<uint32_t> plain = RunOnce(data, size, false);
+    if (deferred != plain) {
         size_t differ = 0;
-        for (size_t i = 0; i < deferred.size(); ++i) differ += deferred[i] != looked[i];
+        for (size_t i = 0; i < deferred.size(); ++i) {
+            if (deferred[i] != plain[i]) {
+                TRACE("pixel %zu: %06x deferred, %06x not\n", i, deferred[i], plain[i]);
+                ++differ;
+            }
+        }
         std::fprintf(stderr, "blit fuzz: %zu pixels differ\n", differ);
         std::abort();
     }

@@ -3,251 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "compose/compose.h"
 #include "gdi_internal.h"
 #include "kernel/resources.h"
 
 namespace gdi {
-
-namespace {
-
-std::shared_ptr<PixelStore> NewStore(size_t bytes) {
-    PixelBlock block = AcquirePixels(bytes);
-    if (!block.data) return nullptr;
-    return std::make_shared<PixelStore>(block);
-}
-
-// The live views (gdi_internal.h): a handful at most, one a transparent
-// blit in progress.
-std::vector<Bitmap*>& Views() {
-    static std::vector<Bitmap*> views;
-    return views;
-}
-
-// The bitmaps with a pending copy.
-std::vector<Bitmap*>& Pendings() {
-    static std::vector<Bitmap*> pendings;
-    return pendings;
-}
-
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-
-}  // namespace
-
-Bitmap::~Bitmap() {
-    EndViewsOnto();
-    if (viewOf) DropView();
-    if (pendingFrom) DropPending();
-}
-
-const uint8_t* Bitmap::PixelAt(int x, int y) const {
-    if (pendingFrom && Inside(pendingAt, x, y)) {
-        return pendingFrom->row(pendingY + y - pendingAt.top) + static_cast<size_t>(pendingX + x - pendingAt.left) * 4;
-    }
-    return row(y) + static_cast<size_t>(x) * 4;
-}
-
-const uint8_t* Bitmap::OwnRow(int y) const {
-    if (viewOf) return viewOf->PixelAt(viewX, viewY + y);
-    return row(y);
-}
-
-size_t Bitmap::OwnStride() const {
-    if (!viewOf) return stride;
-    // A view lies wholly inside its bitmap's pending copy or wholly outside it.
-    return viewOf->pendingFrom && Inside(viewOf->pendingAt, viewX, viewY) ? viewOf->pendingFrom->stride
-                                                                         : viewOf->stride;
-}
-
-void Bitmap::StartPending(Bitmap& from, const RECT& at, int x, int y) {
-    pendingFrom = &from;
-    pendingAt = at;
-    pendingX = x;
-    pendingY = y;
-    Pendings().push_back(this);
-}
-
-void Bitmap::DropPending() {
-    auto& pendings = Pendings();
-    pendings.erase(std::remove(pendings.begin(), pendings.end(), this), pendings.end());
-    pendingFrom = nullptr;
-    pendingOverlay.reset();
-}
-
-void Bitmap::PendingRow(int y, int x0, int x1, uint8_t* out) const {
-    const RECT& a = pendingAt;
-    const uint8_t* from =
-        pendingFrom->row(pendingY + y - a.top) + static_cast<size_t>(pendingX + x0 - a.left) * 4;
-    const RECT& o = overlayAt;
-    const int m0 = std::max(x0, static_cast<int>(o.left)), m1 = std::min(x1, static_cast<int>(o.right));
-    if (!pendingOverlay || y < o.top || y >= o.bottom || m0 >= m1) {
-        std::memcpy(out, from, static_cast<size_t>(x1 - x0) * 4);
-        return;
-    }
-    const size_t left = static_cast<size_t>(m0 - x0) * 4, mid = static_cast<size_t>(m1 - m0) * 4;
-    std::memcpy(out, from, left);
-    EvaluateOverlayRow(*pendingOverlay, from + left, y - o.top, m0 - o.left, m1 - m0, out + left);
-    std::memcpy(out + left + mid, from + left + mid, static_cast<size_t>(x1 - m1) * 4);
-}
-
-void Bitmap::ResolvePending(const RECT* skip) {
-    if (!pendingFrom) return;
-    if (pendingOverlay) {
-        // Views beneath the overlay read the pixels from before it: they
-        // take them now, while the pending source still shows them.
-        auto& views = Views();
-        for (size_t i = views.size(); i-- > 0;) {
-            if (i < views.size() && views[i]->viewOf == this) views[i]->MaterialiseView();
-        }
-    }
-    const RECT& a = pendingAt;
-    for (int y = a.top; y < a.bottom; ++y) {
-        const uint8_t* from = pendingFrom->row(pendingY + y - a.top) + static_cast<size_t>(pendingX) * 4;
-        uint8_t* to = row(y) + static_cast<size_t>(a.left) * 4;
-        if (pendingOverlay) {
-            PendingRow(y, a.left, a.right, to);
-        } else if (skip && y >= skip->top && y < skip->bottom) {
-            // Left and right of the skipped part only.
-            std::memcpy(to, from, static_cast<size_t>(skip->left - a.left) * 4);
-            const size_t done = static_cast<size_t>(skip->right - a.left) * 4;
-            std::memcpy(to + done, from + done, static_cast<size_t>(a.right - skip->right) * 4);
-        } else {
-            std::memcpy(to, from, static_cast<size_t>(a.right - a.left) * 4);
-        }
-    }
-    DropPending();
-}
-
-void Bitmap::StartView(Bitmap& of, int x, int y) {
-    viewOf = &of;
-    viewX = x;
-    viewY = y;
-    defined = true;
-    Views().push_back(this);
-}
-
-void Bitmap::DropView() {
-    auto& views = Views();
-    views.erase(std::remove(views.begin(), views.end(), this), views.end());
-    viewOf = nullptr;
-}
-
-void Bitmap::MaterialiseView() {
-    if (!viewOf) return;
-    const size_t n = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) std::memcpy(row(y), OwnRow(y), n);
-    DropView();
-}
-
-void Bitmap::EndViewsOnto(const Bitmap* except) {
-    auto& views = Views();
-    for (size_t i = views.size(); i-- > 0;) {
-        if (i < views.size() && views[i]->viewOf == this && views[i] != except) views[i]->MaterialiseView();
-    }
-    // Pending copies out of this bitmap are made before it changes.
-    auto& pendings = Pendings();
-    for (size_t i = pendings.size(); i-- > 0;) {
-        if (i < pendings.size() && pendings[i]->pendingFrom == this) pendings[i]->ResolvePending();
-    }
-}
-
-bool Bitmap::ForReading() {
-    ResolvePending();
-    if (viewOf && !keyed) MaterialiseView();
-    if (keyed) return Materialise();
-    if (!store) {
-        store = NewStore(bytes());
-        if (!store) return false;
-        defined = store->block.zeroed;
-    }
-    if (!defined) {
-        std::memset(store->block.data, 0, bytes());
-        defined = true;
-    }
-    return true;
-}
-
-bool Bitmap::ForWriting(bool overwritesAll) {
-    EndViewsOnto();
-    if (overwritesAll && pendingFrom) DropPending();
-    ResolvePending();
-    if (keyed) {
-        if (!overwritesAll) return Materialise();
-        // Nothing of the rule survives the write; the memory may still be shared.
-        keyed.reset();
-    }
-    if (viewOf) {
-        if (overwritesAll) DropView();
-        else MaterialiseView();
-    }
-    if (store && store.use_count() > 1) {
-        std::shared_ptr<PixelStore> fresh = NewStore(bytes());
-        if (!fresh) return false;
-        if (!overwritesAll) std::memcpy(fresh->block.data, store->block.data, bytes());
-        store = std::move(fresh);
-        defined = true;
-        return true;
-    }
-    if (overwritesAll) {
-        if (!store) store = NewStore(bytes());
-        if (!store) return false;
-        defined = true;
-        return true;
-    }
-    return ForReading();
-}
-
-std::shared_ptr<PixelStore> Bitmap::TakeForRewrite() {
-    EndViewsOnto();
-    ResolvePending();
-    if (keyed && !Materialise()) return nullptr;
-    MaterialiseView();
-    if (!store || store.use_count() < 2) return nullptr;
-    std::shared_ptr<PixelStore> fresh = NewStore(bytes());
-    if (!fresh) return nullptr;
-    std::shared_ptr<PixelStore> old = std::move(store);
-    store = std::move(fresh);
-    defined = true;
-    return old;
-}
-
-void Bitmap::ShareFrom(const Bitmap& other) {
-    // A described bitmap shares its rule, and its own pixels with it (the
-    // caller ends a view of `other` first).
-    EndViewsOnto();
-    if (viewOf) DropView();
-    if (pendingFrom) DropPending();
-    store = other.store;
-    keyed = other.keyed;
-    defined = true;
-}
-
-bool Bitmap::Materialise() {
-    if (!keyed) return true;
-    EndViewsOnto();
-    // In place when the memory is ours alone; the rule may read the pixels it
-    // replaces, so each row goes through a scratch row first.
-    const bool inPlace = store && store.use_count() == 1;
-    std::shared_ptr<PixelStore> target = inPlace ? store : NewStore(bytes());
-    if (!target) return false;
-    const bool readsOwn = keyed->UsesOwn();
-    std::vector<uint8_t> scratch(inPlace && readsOwn ? stride : 0);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* own = readsOwn ? OwnRow(y) : nullptr;
-        uint8_t* out = target->block.data + static_cast<size_t>(y) * stride;
-        if (!scratch.empty()) {
-            EvaluateKeyedRow(*keyed, mono(), own, y, 0, width, scratch.data());
-            std::memcpy(out, scratch.data(), stride);
-        } else {
-            EvaluateKeyedRow(*keyed, mono(), own, y, 0, width, out);
-        }
-    }
-    store = std::move(target);
-    keyed.reset();
-    // Every pixel came from the rule: what the view showed is in them.
-    if (viewOf) DropView();
-    defined = true;
-    return true;
-}
 
 namespace {
 
@@ -274,6 +34,7 @@ HBITMAP NewBitmap(int width, int height, int bitsPixel) {
     b.height = height;
     b.bitsPixel = bitsPixel;
     b.stride = StrideFor(width, bitsPixel);
+    b.pixels = compose::NewState(width, height, bitsPixel == 1, b.stride);
     // The memory comes with the first use.
     return InsertObject(Kind::Bitmap, std::move(b));
 }
@@ -286,7 +47,7 @@ LONG SetBitmapBits(HBITMAP handle, DWORD size, const void* bits) {
     Bitmap* b = Lookup<Bitmap>(handle);
     Object* o = LookupObject(handle);
     if (!b || !bits || (o && o->stock)) return 0;
-    if (!b->ForWriting()) return 0;
+    if (!compose::Resolve(*b, compose::Access::Write)) return 0;
     const uint8_t* in = static_cast<const uint8_t*>(bits);
     size_t rowBytes = PackedRowBytes(*b);
     size_t done = 0;
@@ -310,7 +71,7 @@ LONG SetBitmapBits(HBITMAP handle, DWORD size, const void* bits) {
 
 LONG GetBitmapBits(HBITMAP handle, LONG size, void* bits) {
     Bitmap* b = Lookup<Bitmap>(handle);
-    if (!b || !bits || size <= 0 || !b->ForReading()) return 0;
+    if (!b || !bits || size <= 0 || !compose::Resolve(*b, compose::Access::Read)) return 0;
     uint8_t* out = static_cast<uint8_t*>(bits);
     size_t rowBytes = PackedRowBytes(*b);
     size_t limit = static_cast<size_t>(size);
@@ -341,7 +102,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     if (depth == 24) {
         // Packed three bytes a pixel (blue, green, red), rows word-aligned.
         Bitmap* b = Lookup<Bitmap>(h);
-        if (!b->ForWriting(true)) {
+        if (!compose::Resolve(*b, compose::Access::Overwrite)) {
             DeleteObject(h);
             return 0;
         }
@@ -396,7 +157,7 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
     HBITMAP h = NewBitmap(image.width, image.height, mono ? 1 : 32);
     Bitmap* b = Lookup<Bitmap>(h);
     if (!b || h == DefaultBitmap()) return h;
-    if (!b->ForWriting(true)) {
+    if (!compose::Resolve(*b, compose::Access::Overwrite)) {
         DeleteObject(h);
         return 0;
     }

@@ -1,4 +1,5 @@
 // Brushes and pens.
+#include "compose/compose.h"
 #include "gdi_internal.h"
 
 using namespace gdi;
@@ -12,7 +13,7 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     Bitmap* source = Lookup<Bitmap>(bitmap);
-    if (!source || !source->ForReading()) return 0;
+    if (!source || !compose::Resolve(*source, compose::Access::Read)) return 0;
     // The brush keeps its own copy: the bitmap may be deleted while the
     // brush lives.
     auto pattern = std::make_shared<Pattern>();

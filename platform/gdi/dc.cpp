@@ -1,6 +1,7 @@
 // Device contexts: memory DCs, attributes, selection, saving, mapping.
 #include <algorithm>
 
+#include "compose/compose.h"
 #include "gdi_internal.h"
 
 namespace gdi {
@@ -64,15 +65,13 @@ Target TargetOf(Dc& dc) {
     }
     Bitmap* b = Lookup<Bitmap>(dc.state.bitmap);
     if (!b) return t;
-    // A view's pixels are those of the bitmap it shows (read only: every
-    // writer ends the view first).
-    t.base = b->viewOf ? const_cast<uint8_t*>(b->OwnRow(0)) : b->base();
-    t.stride = b->OwnStride();
+    // No pixels until the bitmap is resolved for the drawing (BeginDraw).
+    t.base = compose::StoredBase(*b);
+    t.stride = b->stride;
     t.width = b->width;
     t.height = b->height;
     t.mono = b->mono();
     t.bitmap = b;
-    t.keyed = b->keyed ? &*b->keyed : nullptr;
     return t;
 }
 
@@ -100,22 +99,20 @@ const RectList& ClipOf(Dc& dc) {
     return dc.clipCache;
 }
 
-bool BeginDraw(HDC handle, DrawContext& context, Access access) {
+bool BeginDraw(HDC handle, DrawContext& context, Use use) {
     Dc* dc = Lookup<Dc>(handle);
     if (!dc) return false;
-    if (!dc->display) {
+    if (!dc->display && use != Use::Blit) {
         Bitmap* b = Lookup<Bitmap>(dc->state.bitmap);
-        if (!b) return false;
-        if (access == Access::Read && !b->ForReading()) return false;
-        // A pending copy stays for BitBlt to decide on (it may be looked through).
-        if (access == Access::Source && !b->keyed && !b->pendingFrom && !b->ForReading()) return false;
-        if (access == Access::Write && !b->ForWriting()) return false;
+        if (!b || !compose::Resolve(*b, use == Use::Read ? compose::Access::Read : compose::Access::Write)) {
+            return false;
+        }
     }
     context.handle = handle;
     context.dc = dc;
     context.target = TargetOf(*dc);
     if (context.target.width <= 0 || context.target.height <= 0) return false;
-    if (access != Access::Deferred && !context.target.valid()) return false;
+    if (use != Use::Blit && !context.target.valid()) return false;
     context.clip = &ClipOf(*dc);
     context.clipBox = BoundsOf(*context.clip);
     const DcState& s = dc->state;
@@ -407,7 +404,7 @@ int GetClipBox(HDC h, LPRECT rect) {
     *rect = RECT{0, 0, 0, 0};
     Dc* dc = Lookup<Dc>(h);
     if (!dc) return ERROR;
-    if (!BeginDraw(h, context, Access::Deferred)) return NULLREGION;
+    if (!BeginDraw(h, context, Use::Blit)) return NULLREGION;
     RECT box = context.clipBox;
     if (box.left < box.right) {
         *rect = RECT{box.left - context.offsetX, box.top - context.offsetY,

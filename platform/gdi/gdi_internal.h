@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "display.h"
-#include "keyed.h"
 #include "win16.h"
 
 namespace gdi {
@@ -50,9 +49,9 @@ void ReleasePixels(PixelBlock block);
 
 enum class Kind : uint8_t { Bitmap, Brush, Pen, Region, Font, Palette, Dc };
 
-// Pixel memory that bitmaps share after a whole-bitmap copy, until one of
-// them is written (the transparent blit saves its bitmap and copies it back
-// each time: sharing makes both copies free).
+// Pixel memory, shared by bitmaps after a whole-bitmap copy until one of them
+// is written (the transparent blit saves its bitmap and copies it back each
+// time: sharing makes both copies free).
 struct PixelStore {
     PixelBlock block;
     explicit PixelStore(PixelBlock b) : block(b) {}
@@ -61,106 +60,26 @@ struct PixelStore {
     ~PixelStore() { ReleasePixels(block); }
 };
 
+// What a bitmap's pixels are: stored, or blits kept as descriptions
+// (compose/, the only place that sees inside).
+struct PixelState;
+struct FreePixelState {
+    void operator()(PixelState* state) const;
+};
+using PixelStatePtr = std::unique_ptr<PixelState, FreePixelState>;
+
 struct Bitmap {
     int width = 0;
     int height = 0;
     int bitsPixel = 1;      // 1 or 32
     size_t stride = 0;      // bytes a row of our storage
-    std::shared_ptr<PixelStore> store;  // none until first used
-    bool defined = false;   // contents defined; else cleared on first use
-    // Pixels described by a rule instead of stored (keyed.h); `store` then
-    // holds the bitmap's own pixels only when the rule reads them.
-    std::optional<Keyed> keyed;
+    PixelStatePtr pixels;
     HDC owner = 0;          // the DC it is selected into, if any
-
-    // A live view (bitmap.cpp): a copy of a rectangle of another bitmap that
-    // has not been made.  The transparent blit copies the destination's
-    // rectangle into its work area, cuts it by the mask, lays the sprite in
-    // and copies it back to the same place: as long as the destination is not
-    // written in between, the work area's pixels are the destination's own,
-    // and the copy there and back need not move a byte.  `viewOf` then holds
-    // the pixels at (viewX, viewY); `store` is this bitmap's own memory,
-    // taken when the view starts (so failing comes where the copy would have
-    // failed), filled only when the view ends.  Whatever writes `viewOf`
-    // ends its views first (EndViewsOnto); whatever needs this bitmap's
-    // memory ends this view (MaterialiseView).  Only bitmaps in the handle
-    // table have views or are viewed: they never move.
-    Bitmap* viewOf = nullptr;
-    int viewX = 0;
-    int viewY = 0;
-
-    // A pending copy: rectangle `pendingAt` of this bitmap is to hold
-    // `pendingFrom`'s pixels from (pendingX, pendingY), not copied yet.  The
-    // animation step copies the background's square into the composition,
-    // then the transparent blit lays the clock over most of it: done as one
-    // pass (read background and clock, write the composition) instead of a
-    // copy and then a pass over what was copied.  Views of this bitmap inside
-    // the rectangle read `pendingFrom` meanwhile.  Made only when this
-    // bitmap's memory is its own; every reader and writer of it resolves the
-    // copy first (ResolvePending), and so does every writer of `pendingFrom`.
-    Bitmap* pendingFrom = nullptr;
-    RECT pendingAt{0, 0, 0, 0};
-    int pendingX = 0;
-    int pendingY = 0;
-    // The transparent blit's copy back laid over the pending copy, not made
-    // either: inside `overlayAt` (within `pendingAt`) a pixel is the rule's
-    // over the pending source's pixel, the rule's source read from
-    // overlayAt's corner.  The step then copies the square to the screen,
-    // which reads background and clock and writes the screen in one pass;
-    // the composition's own rows are written only if anything else needs
-    // them.  Views of this bitmap read the pending source beneath it (the one
-    // that made it is a rule over exactly those pixels); resolving the copy
-    // ends them first.
-    std::optional<Keyed> pendingOverlay;
-    RECT overlayAt{0, 0, 0, 0};
-
-    Bitmap() = default;
-    Bitmap(Bitmap&&) noexcept = default;
-    Bitmap& operator=(Bitmap&&) noexcept = default;
-    ~Bitmap();
 
     bool mono() const { return bitsPixel == 1; }
     size_t bytes() const { return stride * static_cast<size_t>(height); }
-    uint8_t* base() const { return store ? store->block.data : nullptr; }
-    uint8_t* row(int y) const { return base() + static_cast<size_t>(y) * stride; }
-
-    // Memory present and contents defined; false when there is no memory.
-    bool ForReading();
-    // Memory of its own, ready to be written; `overwritesAll` skips making
-    // contents that the write replaces anyway.
-    bool ForWriting(bool overwritesAll = false);
-    // For a write over the whole of a shared bitmap that reads what it
-    // replaces: gives the bitmap fresh memory and returns the old, whose
-    // rows the writer copies in as it goes.  Null when not shared.
-    std::shared_ptr<PixelStore> TakeForRewrite();
-    // Becomes a copy of a bitmap of the same shape, sharing its memory.
-    void ShareFrom(const Bitmap& other);
-    // Stores the pixels of a described bitmap; false when out of memory.
-    bool Materialise();
-
-    // Row y of the pixels the bitmap holds itself (its view's, while it is one).
-    const uint8_t* OwnRow(int y) const;
-    size_t OwnStride() const;
-    // Pixel (x, y) as it reads now: from the pending copy's source inside
-    // its rectangle.
-    const uint8_t* PixelAt(int x, int y) const;
-    void StartPending(Bitmap& from, const RECT& at, int x, int y);
-    // Columns x0 to x1 - 1 of row y as the pending copy (and its overlay)
-    // give them, into `out`; all of them inside `pendingAt`.
-    void PendingRow(int y, int x0, int x1, uint8_t* out) const;
-    // Makes the pending copy, but for the rows and columns inside `skip`.
-    void ResolvePending(const RECT* skip = nullptr);
-    void DropPending();
-    // Becomes a view of `of` at (x, y); `of` is a colour bitmap with stored,
-    // defined pixels covering the rectangle, this one's memory is ready.
-    void StartView(Bitmap& of, int x, int y);
-    // Copies the viewed pixels into the bitmap's memory and ends the view.
-    void MaterialiseView();
-    // Ends the view without copying (everything is about to be replaced).
-    void DropView();
-    // Every view onto this bitmap copies its pixels out (this one is about
-    // to change), but `except`.
-    void EndViewsOnto(const Bitmap* except = nullptr);
+    // Row y of the stored pixels: only after compose::Resolve.
+    uint8_t* row(int y) const;
 };
 
 // A pattern held by a brush: a copy of the bitmap it was made from.
@@ -286,9 +205,8 @@ struct Target {
     bool mono = false;
     bool screen = false;
     Bitmap* bitmap = nullptr;  // when it is a bitmap
-    const Keyed* keyed = nullptr;  // a described bitmap: rows come from the rule
 
-    bool valid() const { return (base != nullptr || keyed != nullptr) && width > 0 && height > 0; }
+    bool valid() const { return base != nullptr && width > 0 && height > 0; }
     uint32_t* row32(int y) const { return reinterpret_cast<uint32_t*>(base + y * stride); }
     uint8_t* row8(int y) const { return base + y * stride; }
 };
@@ -307,13 +225,12 @@ struct DrawContext {
     int Y(int y) const { return y + offsetY; }
 };
 
-// False when the DC is stale or has nothing to draw into.
-// How a drawing call uses the DC's bitmap: reads it, writes it (made ready
-// by BeginDraw), prepares it itself (BitBlt, which knows whether it
-// overwrites everything), or reads it as a blit's source, which takes a
-// described bitmap's rows straight from its rule.
-enum class Access { Read, Write, Deferred, Source };
-bool BeginDraw(HDC handle, DrawContext& context, Access access = Access::Write);
+// False when the DC is stale or has nothing to draw into.  How a drawing
+// call uses the DC's bitmap: reads it, writes it (both made ready here), or
+// blits onto or from it, which knows best how (bitblt.cpp): the target then
+// has no pixels yet.
+enum class Use { Read, Write, Blit };
+bool BeginDraw(HDC handle, DrawContext& context, Use use = Use::Write);
 // Marks what a drawing call may have changed, for the host to present.
 void EndDraw(const DrawContext& context, const RECT& touched);
 

@@ -1,5 +1,6 @@
 // The halftone: every other pixel of the device, for USER's focus rectangle
 // and grey text (display.h).
+#include "compose/compose.h"
 #include "paint.h"
 
 namespace gdi {
@@ -31,8 +32,8 @@ void InvertHalftone(HDC dc, const RectList& rects) {
 
 void PaintHalftone(HDC dc, HBITMAP maskHandle, int x, int y, int width, int height, HBRUSH brush) {
     DrawContext c;
-    const Bitmap* mask = Lookup<Bitmap>(maskHandle);
-    if (!mask || !BeginDraw(dc, c)) return;
+    Bitmap* mask = Lookup<Bitmap>(maskHandle);
+    if (!mask || !compose::Resolve(*mask, compose::Access::Read) || !BeginDraw(dc, c)) return;
     Paint paint;
     if (!BrushPaint(c, brush, paint)) paint = SolidPaint(c, c.dc->state.textColour);
     RectList pixels;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 
+#include "compose/compose.h"
 #include "font.h"
 #include "gdi_internal.h"
 #include "kernel/faults.h"
@@ -100,7 +101,8 @@ void EnsureStockObjects() {
     bitmap.height = 1;
     bitmap.bitsPixel = 1;
     bitmap.stride = 64;
-    bitmap.ForReading();
+    bitmap.pixels = compose::NewState(1, 1, true, bitmap.stride);
+    compose::Resolve(bitmap, compose::Access::Read);
     t.defaultBitmap = InsertObject(Kind::Bitmap, std::move(bitmap), true);
 
     t.stock[WHITE_BRUSH] = InsertObject(Kind::Brush, SolidBrush(RGB(255, 255, 255)), true);

@@ -235,7 +235,7 @@ uint8_t Rop3FromRop2(int rop2) {
 }
 
 void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
-                const Target* src, int sx, int sy, const Conversion& conversion,
+                const RowSource* src, int sx, int sy, const Conversion& conversion,
                 uint8_t rop, const uint8_t* before) {
     int width = rect.right - rect.left;
     int height = rect.bottom - rect.top;
@@ -301,13 +301,13 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
     // A source overlapping the destination in the same surface: rows go in
     // the order that reads each source row before it is overwritten, and each
     // row is copied aside first.
-    const Keyed* keyed = usesS ? src->keyed : nullptr;
+    const RowMaker* maker = usesS ? src->maker : nullptr;
     const bool plainCopy = rop == 0xCC && usesS && src->mono == dst.mono;
-    bool overlap = usesS && !keyed && src->base == dst.base &&
+    bool overlap = usesS && !maker && src->base == dst.base &&
                    sx < rect.right && sx + width > rect.left &&
                    sy < rect.bottom && sy + height > rect.top;
     bool upward = overlap && sy < rect.top;
-    if ((overlap || keyed) && scratch.source.size() < static_cast<size_t>(width)) {
+    if ((overlap || maker) && scratch.source.size() < static_cast<size_t>(width)) {
         scratch.source.resize(width);
     }
     if (!usesS && scratch.zeros.size() < static_cast<size_t>(width)) scratch.zeros.resize(width, 0);
@@ -317,17 +317,16 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
         int y = rect.top + row;
         uint8_t* d = dst.base + static_cast<size_t>(y) * dst.stride + rect.left * dpx;
         const void* s = scratch.zeros.data();
-        if (keyed) {
-            // A described source: its rule gives the row, straight into the
-            // destination when it is a plain copy.
-            const uint8_t* own = src->base ? src->base + static_cast<size_t>(sy + row) * src->stride : nullptr;
-            if (rop == 0xCC && src->mono == dst.mono) {
-                EvaluateKeyedRow(*keyed, src->mono, own, sy + row, sx, width, d);
+        if (maker) {
+            // A made row goes straight into the destination when it is a
+            // plain copy.
+            uint8_t* out = plainCopy ? d : reinterpret_cast<uint8_t*>(scratch.source.data());
+            const uint8_t* made = maker->MakeRow(sy + row, sx, width, out);
+            if (plainCopy) {
+                if (made != d) std::memcpy(d, made, width * dpx);
                 continue;
             }
-            uint8_t* out = reinterpret_cast<uint8_t*>(scratch.source.data());
-            EvaluateKeyedRow(*keyed, src->mono, own, sy + row, sx, width, out);
-            s = out;
+            s = made;
         } else if (usesS) {
             const uint8_t* srow = src->base + static_cast<size_t>(sy + row) * src->stride + sx * spx;
             if (overlap) {

@@ -47,13 +47,37 @@ struct Conversion {
     uint32_t bg = 0xFFFFFF;   //   1 becomes bg
 };
 
+// What makes the rows of a source that is not stored as such (a bitmap whose
+// blits were deferred, compose/).
+class RowMaker {
+public:
+    // Row y from column x, n pixels in the source's format: a pointer to
+    // them, into stored memory or to `out`, filled.
+    virtual const uint8_t* MakeRow(int y, int x, int n, uint8_t* out) const = 0;
+
+protected:
+    ~RowMaker() = default;
+};
+
+// Where a blit's source rows come from: stored pixels, or a maker.
+struct RowSource {
+    const uint8_t* base = nullptr;
+    size_t stride = 0;  // bytes
+    const RowMaker* maker = nullptr;
+    int width = 0;
+    int height = 0;
+    bool mono = false;
+
+    bool valid() const { return (base != nullptr || maker != nullptr) && width > 0 && height > 0; }
+};
+
 // Combines `rect` of `dst` (already clipped to it) with the pattern and with
 // the source rectangle of the same size at (sx, sy) of `src` (already inside
 // it).  `paint` and `src` may be null when the operation does not use them.
 // `before`, when given, holds the destination's previous pixels (same
 // layout): each row is copied in from there just before it is combined.
 void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
-                const Target* src, int sx, int sy, const Conversion& conversion,
+                const RowSource* src, int sx, int sy, const Conversion& conversion,
                 uint8_t rop, const uint8_t* before = nullptr);
 
 // One row from x0 to x1 - 1, clipped against the clip rectangles.

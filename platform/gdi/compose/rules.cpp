@@ -1,0 +1,112 @@
+// Evaluating rules (rules.h), and how blits combine their terms.
+#include "compose/rules.h"
+
+#include <array>
+
+#include "gdi_internal.h"
+#include "raster.h"
+
+namespace gdi::compose {
+
+namespace {
+
+using Kind = Term::Kind;
+
+template <Kind A, Kind B>
+UHR_KERNEL_CLONES
+void ColourRow(const uint32_t* __restrict s, const uint32_t* __restrict own, uint32_t* __restrict out, int n,
+               uint32_t key, uint32_t whenKey, uint32_t whenOther) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t sv = s[i];
+        uint32_t m = (sv & 0xFFFFFFu) == key ? ~0u : 0u;
+        uint32_t a = A == Kind::Value ? whenKey : A == Kind::Source ? sv : own[i];
+        uint32_t b = B == Kind::Value ? whenOther : B == Kind::Source ? sv : own[i];
+        out[i] = (a & m) | (b & ~m);
+    }
+}
+
+UHR_KERNEL_CLONES
+void MonoRow(const uint32_t* __restrict s, uint8_t* __restrict out, int n, uint32_t key, uint8_t whenKey,
+             uint8_t whenOther) {
+    for (int i = 0; i < n; ++i) out[i] = (s[i] & 0xFFFFFFu) == key ? whenKey : whenOther;
+}
+
+using ColourRowFn = void (*)(const uint32_t*, const uint32_t*, uint32_t*, int, uint32_t, uint32_t, uint32_t);
+
+template <Kind A>
+constexpr std::array<ColourRowFn, 3> RowsFor() {
+    return {&ColourRow<A, Kind::Value>, &ColourRow<A, Kind::Source>, &ColourRow<A, Kind::Own>};
+}
+constexpr std::array<std::array<ColourRowFn, 3>, 3> kColourRows = {
+    RowsFor<Kind::Value>(), RowsFor<Kind::Source>(), RowsFor<Kind::Own>()};
+
+// Where the sprite's pixel is not the key, the other term; the key's pixels
+// stay as they are.
+template <Kind B>
+UHR_KERNEL_CLONES
+void InPlaceRow(const uint32_t* __restrict s, uint32_t* __restrict d, int n, uint32_t key, uint32_t whenOther) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t sv = s[i];
+        uint32_t b = B == Kind::Value ? whenOther : sv;
+        d[i] = (sv & 0xFFFFFFu) == key ? d[i] : b;
+    }
+}
+
+const uint32_t* SourceRow(const Rule& rule, int y, int x0) {
+    return reinterpret_cast<const uint32_t*>(rule.source->block.data + static_cast<size_t>(y) * rule.sourceStride) +
+           x0;
+}
+
+}  // namespace
+
+void EvaluateRow(const Rule& rule, bool mono, const uint8_t* own, int y, int x0, int n, uint8_t* out) {
+    const uint32_t* s = SourceRow(rule, y, x0);
+    if (mono) {
+        MonoRow(s, out, n, rule.key, static_cast<uint8_t>(rule.whenKey.value), static_cast<uint8_t>(rule.whenOther.value));
+        return;
+    }
+    kColourRows[rule.whenKey.kind][rule.whenOther.kind](s, reinterpret_cast<const uint32_t*>(own),
+                                                          reinterpret_cast<uint32_t*>(out), n, rule.key,
+                                                          rule.whenKey.value, rule.whenOther.value);
+}
+
+void OverlayRow(const Rule& rule, int y, int x0, int n, uint8_t* d) {
+    const uint32_t* s = SourceRow(rule, y, x0);
+    uint32_t* out = reinterpret_cast<uint32_t*>(d);
+    switch (rule.whenOther.kind) {
+    case Kind::Own: break;  // the pixels beneath onto themselves
+    case Kind::Value: InPlaceRow<Kind::Value>(s, out, n, rule.key, rule.whenOther.value); break;
+    case Kind::Source: InPlaceRow<Kind::Source>(s, out, n, rule.key, 0); break;
+    }
+}
+
+bool Combine(uint8_t rop, Term d, Term s, uint32_t ones, Term& out) {
+    const bool dv = d.kind == Kind::Value, sv = s.kind == Kind::Value;
+    switch (rop) {
+    case 0xCC:  // SRCCOPY
+        out = s;
+        return true;
+    case 0x33:  // NOTSRCCOPY
+        if (!sv) return false;
+        out = Term{Kind::Value, ~s.value & ones};
+        return true;
+    case 0x88:  // SRCAND: black wins, white changes nothing
+        if (dv && sv) out = Term{Kind::Value, d.value & s.value};
+        else if ((dv && d.value == 0) || (sv && s.value == ones)) out = d;
+        else if ((sv && s.value == 0) || (dv && d.value == ones)) out = s;
+        else if (d == s) out = d;
+        else return false;
+        return true;
+    case 0xEE:  // SRCPAINT: white wins, black changes nothing
+        if (dv && sv) out = Term{Kind::Value, d.value | s.value};
+        else if ((dv && d.value == ones) || (sv && s.value == 0)) out = d;
+        else if ((sv && s.value == ones) || (dv && d.value == 0)) out = s;
+        else if (d == s) out = d;
+        else return false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace gdi::compose

@@ -1,0 +1,60 @@
+// Rules: pixels kept as "per pixel: is the sprite's pixel the key colour?
+// then A, else B" instead of stored.
+//
+// The transparent blit runs eight whole-bitmap passes (a mask made from the
+// sprite by its key colour, the inverse mask, the work area cut by the mask,
+// the sprite cut by the inverse mask, the two laid together) before one copy
+// reaches the destination.  Every intermediate result is such a rule:
+//
+//     pixel(x, y) = source(x, y) == key ? whenKey : whenOther
+//
+// where each of whenKey and whenOther is a fixed value, the source's own pixel
+// or the pixel beneath the rule (the bitmap's own, as it reads without it).
+// The source is a colour pixel store that stays unchanged while anything
+// shares it (every writer takes fresh memory first), so holding it keeps the
+// rule true.  Whole-bitmap blits between such bitmaps only rewrite the two
+// terms; the first read that is not such a blit evaluates the rule row by row.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace gdi {
+
+struct PixelStore;
+
+namespace compose {
+
+struct Term {
+    enum Kind : uint8_t { Value, Source, Own };
+    Kind kind = Value;
+    uint32_t value = 0;  // Value: the target's pixel value (0x00 / 0xFF on monochrome)
+
+    bool operator==(const Term&) const = default;
+};
+
+struct Rule {
+    std::shared_ptr<PixelStore> source;  // colour pixels, the rule's size
+    size_t sourceStride = 0;
+    uint32_t key = 0;                    // 0x00RRGGBB
+    Term whenKey, whenOther;
+
+    bool UsesOwn() const { return whenKey.kind == Term::Own || whenOther.kind == Term::Own; }
+};
+
+// Row y of the rule from column x0, n pixels, into `out` (the bitmap's
+// format); `own` the pixels beneath from column x0, when a term uses them
+// (never `out` itself).
+void EvaluateRow(const Rule& rule, bool mono, const uint8_t* own, int y, int x0, int n, uint8_t* out);
+
+// The same laid over the colour pixels `d` in place, when the key's pixels
+// are the ones beneath: only the others are written.
+void OverlayRow(const Rule& rule, int y, int x0, int n, uint8_t* d);
+
+// The result of one operation on two terms, when it is a term again; `ones`
+// is white in the destination's format.
+bool Combine(uint8_t rop, Term d, Term s, uint32_t ones, Term& out);
+
+}  // namespace compose
+}  // namespace gdi
