@@ -268,6 +268,18 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
         return;
     }
 
+    // A made source copied as it is (a described square onto the screen):
+    // each row is made straight into the destination.
+    const size_t dpx = dst.mono ? 1 : 4;
+    if (rop == 0xCC && usesS && src->maker && src->mono == dst.mono && !before) {
+        for (int row = 0; row < height; ++row) {
+            uint8_t* d = dst.base + static_cast<size_t>(rect.top + row) * dst.stride + rect.left * dpx;
+            const uint8_t* made = src->maker->MakeRow(sy + row, sx, width, d);
+            if (made != d) std::memcpy(d, made, width * dpx);
+        }
+        return;
+    }
+
     const RopKernels& kernels = Table()[rop];
     RowFn fn;
     if (dst.mono) {
@@ -281,7 +293,6 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
     args.bg = conversion.bg;
     args.rop = rop;
 
-    const size_t dpx = dst.mono ? 1 : 4;
     const size_t spx = usesS ? (src->mono ? 1 : 4) : 0;
 
     Scratch& scratch = ScratchSpace();

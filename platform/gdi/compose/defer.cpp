@@ -153,16 +153,20 @@ Deferred View(PixelState& d, PixelState& s, const RECT& want) {
 // A rectangle of `s` onto part of `d`, unclipped: made when either changes or
 // `d` is read.
 Deferred Pending(PixelState& d, PixelState& s, const RECT& rect, const RECT& want) {
-    if (d.rule || !d.store || !d.defined || d.store.use_count() != 1) return Deferred::No;
+    // A patch the new one covers is never made, nor the rule laid over it
+    // (the next step's square over the last one's composition).
+    const bool covered = d.patch && Within(d.patch->at, rect);
+    if (d.rule && !(covered && Within(d.ruleAt, d.patch->at))) return Deferred::No;
+    if (!d.store || !d.defined || d.store.use_count() != 1) return Deferred::No;
     PixelState* from = nullptr;
     int x = 0, y = 0;
     if (!StoredPlace(s, want, from, x, y) || from == &d) return Deferred::No;
     Detach(d);
-    // A patch the new one covers is never made.
-    if (d.patch) {
-        if (Within(d.patch->at, rect)) d.DropPatch();
-        else d.MakePatch();
+    if (covered) {
+        d.rule.reset();
+        d.DropPatch();
     }
+    d.MakePatch();
     d.SetPatch(Patch{from, rect, x, y});
     return Deferred::Yes;
 }
