@@ -22,8 +22,8 @@
 
 #include <memory>
 
-#include "gdi_internal.h"
-#include "raster.h"
+#include "gdi/gdi_internal.h"
+#include "gdi/raster.h"
 
 namespace gdi {
 

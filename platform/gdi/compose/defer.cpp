@@ -10,7 +10,7 @@
 //     clock and writes the screen in one pass).
 #include <algorithm>
 
-#include "compose/state.h"
+#include "state.h"
 
 #ifndef UHR_DEFERRED_GDI
 #define UHR_DEFERRED_GDI 1

@@ -1,5 +1,5 @@
 // Evaluating rules (rules.h), and how blits combine their terms.
-#include "compose/rules.h"
+#include "rules.h"
 
 #include <array>
 

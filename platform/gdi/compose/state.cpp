@@ -1,6 +1,6 @@
 // Pixel states (state.h): rows as they read, making what was deferred, and
 // resolving a bitmap for an access.
-#include "compose/state.h"
+#include "state.h"
 
 #include <algorithm>
 #include <cstring>

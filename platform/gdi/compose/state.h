@@ -17,8 +17,8 @@
 
 #include <optional>
 
-#include "compose/compose.h"
-#include "compose/rules.h"
+#include "gdi/compose/compose.h"
+#include "gdi/compose/rules.h"
 
 namespace gdi {
 

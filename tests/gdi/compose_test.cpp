@@ -1,11 +1,13 @@
-// Whole-bitmap blits that GDI keeps as a rule over a colour source until
-// something reads the pixels: every chain must give the pixels of the same
-// chain whose every intermediate result is looked at (and so stored).
+// Blits that GDI keeps undone until something needs the pixels (rules over a
+// colour source, views, pending copies, gdi/compose/): every chain must give
+// the pixels of the same chain whose every intermediate result is looked at
+// (and so stored), and of the same chain with nothing deferred.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "canvas.h"
+#include "gdi/compose/compose.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ struct Scene {
     }
 };
 
-TEST(GdiKeyed, ChainsGiveTheStoredPixels) {
+TEST(GdiCompose, ChainsGiveTheStoredPixels) {
     const struct {
         const char* name;
         void (*run)(Scene&);
@@ -304,28 +306,33 @@ TEST(GdiKeyed, ChainsGiveTheStoredPixels) {
              s.Blt(s.screen, 2, 1, s.dest, SRCCOPY, 0, 0, 17, 11);
          }},
     };
+    // The pixels of a run, and how many differ from another's.
+    const auto run = [](const auto& c, bool look) {
+        Scene s;
+        s.look = look;
+        c.run(s);
+        return s.Pixels();
+    };
+    const auto differ = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+        size_t n = 0;
+        for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<COLORREF> described, stored;
-        {
-            Scene s;
-            c.run(s);
-            described = s.Pixels();
-        }
-        {
-            Scene s;
-            s.look = true;
-            c.run(s);
-            stored = s.Pixels();
-        }
-        EXPECT_EQ(described, stored);
+        const std::vector<COLORREF> described = run(c, false), stored = run(c, true);
+        gdi::compose::SetDeferral(false);
+        const std::vector<COLORREF> plain = run(c, false);
+        gdi::compose::SetDeferral(true);
+        EXPECT_EQ(differ(described, stored), 0u) << "pixels differ from the chain looked at after every step";
+        EXPECT_EQ(differ(described, plain), 0u) << "pixels differ from the chain with nothing deferred";
         EXPECT_TRUE(CountsAreZero());
     }
 }
 
 // A bitmap that another still shows as a view goes away first: the view
 // keeps the pixels it showed.
-TEST(GdiKeyed, ViewOutlivesTheBitmapItShows) {
+TEST(GdiCompose, ViewOutlivesTheBitmapItShows) {
     Canvas work{6, 4};
     {
         Canvas dest{10, 10};
@@ -339,7 +346,7 @@ TEST(GdiKeyed, ViewOutlivesTheBitmapItShows) {
 
 // What the rule gives in the end: the destination where the sprite has the
 // key, the sprite elsewhere, and the sprite itself unchanged.
-TEST(GdiKeyed, TransparentBlitResult) {
+TEST(GdiCompose, TransparentBlitResult) {
     Scene s;
     Scene before;
     s.Transparent(5, 3);
