@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "gdi_internal.h"
-#include "raster.h"
+#include "gdi/gdi_internal.h"
+#include "gdi/raster.h"
 
 namespace gdi::compose {
 
