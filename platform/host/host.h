@@ -171,15 +171,18 @@ public:
     // Where the pointer is when the program starts.
     virtual void InitialPointer(int& x, int& y) { x = Width() / 2; y = Height() / 2; }
     // The platform's visible top-level windows, top first, each with its
-    // handle and its window rectangle in screen pixels, whenever that list
+    // handle, its window rectangle in screen pixels and whether it is the
+    // active one, whenever that list
     // changes.  A driver that shows each as a window of its own follows it;
     // the others show the whole screen and need not listen.
     struct TopLevel {
         uint32_t id;
         Rect rect;
+        bool active;  // the platform's active window (the keyboard's)
+        bool menu;    // a popup menu: it never takes the keyboard
         bool operator==(const TopLevel& o) const {
-            return id == o.id && rect.left == o.rect.left && rect.top == o.rect.top && rect.right == o.rect.right &&
-                   rect.bottom == o.rect.bottom;
+            return id == o.id && active == o.active && menu == o.menu && rect.left == o.rect.left && rect.top == o.rect.top &&
+                   rect.right == o.rect.right && rect.bottom == o.rect.bottom;
         }
     };
     virtual void ArrangeTopLevels(const std::vector<TopLevel>& topFirst) { (void)topFirst; }

@@ -208,4 +208,34 @@ TEST_F(NativeWindows, DraggingTheCaptionMovesTheWindow) {
     EXPECT_TRUE(Shows(moved, &seen)) << "shown " << seen << ", expected " << moved;
 }
 
+TEST_F(NativeWindows, TheSystemMenuOpenedAndClosedLeavesEveryPixelAsItWas) {
+    auto tree = Headless("640x480", "", "");
+    const e2e::TreeRecord* dialog = TopDialog(tree, "Quorbel: Uhr");
+    ASSERT_TRUE(dialog);
+    Start("1", "");
+    Box seen;
+    ASSERT_TRUE(Shows(Scaled(dialog->rect, 1), &seen)) << seen;
+    e2e::Image before = x_->Shot(dir_.path + "/before.png");
+    ASSERT_EQ(0, x_->Run("xdotool key alt+space"));
+    // The menu drops down below the dialog's system-menu box, over and
+    // beyond the dialog.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool open = false;
+    while (!open && std::chrono::steady_clock::now() < end) {
+        e2e::Image image = x_->Shot(dir_.path + "/open.png");
+        open = image.Valid() && image.pixels != before.pixels;
+        if (!open) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(open) << "no system menu";
+    ASSERT_EQ(0, x_->Run("xdotool key Escape"));
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool same = false;
+    while (!same && std::chrono::steady_clock::now() < end) {
+        e2e::Image image = x_->Shot(dir_.path + "/after.png");
+        same = image.Valid() && image.pixels == before.pixels;
+        if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(same) << "the screen after the menu closed differs from the one before";
+}
+
 }  // namespace

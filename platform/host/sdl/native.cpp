@@ -5,6 +5,9 @@
 // still draws every pixel of them, frame and caption included, and owns
 // their stacking, activation and focus; this keeps the desktop's windows in
 // step: their place and size, which exist, and their order.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 
 #include "sdl_driver.h"
@@ -34,9 +37,25 @@ void SdlDriver::ArrangeTopLevels(const std::vector<TopLevel>& topFirst) {
         auto found = std::find_if(views_.begin(), views_.end(), [&](const View& v) { return v.id == t.id; });
         View view;
         if (found == views_.end()) {
+            // A menu must not take the focus when it shows: the focus coming
+            // to a window makes SDL press again every key still held (the
+            // Alt of Alt+Space), and a lone Alt closes the menu.
+            // So it is mapped through X itself, which moves no focus; SDL's
+            // showing gives the new window the focus.
+            Uint32 kind = t.menu ? SDL_WINDOW_POPUP_MENU | SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
             view.window = SDL_CreateWindow(title_.c_str(), t.rect.left * scale_, t.rect.top * scale_, w, h,
-                                           SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+                                           SDL_WINDOW_BORDERLESS | kind);
             if (!view.window) continue;
+            if (t.menu) {
+                SDL_SysWMinfo info;
+                SDL_VERSION(&info.version);
+                if (SDL_GetWindowWMInfo(view.window, &info) && info.subsystem == SDL_SYSWM_X11) {
+                    XMapRaised(info.info.x11.display, info.info.x11.window);
+                    XSync(info.info.x11.display, False);
+                } else {
+                    SDL_ShowWindow(view.window);
+                }
+            }
             view.id = t.id;
             reorder = true;
         } else {
@@ -59,11 +78,29 @@ void SdlDriver::ArrangeTopLevels(const std::vector<TopLevel>& topFirst) {
         reorder = before != after;
     }
     views_ = arranged;
-    if (reorder) {
-        for (auto it = views_.rbegin(); it != views_.rend(); ++it) SDL_RaiseWindow(it->window);
-        // Without a window manager raising gives no focus: ask for it.
-        if (!views_.empty()) SDL_SetWindowInputFocus(views_.front().window);
+    // Raised through X itself: SDL's raise also moves the focus, and the
+    // focus leaving a window makes SDL release every key held in it (the
+    // Alt of Alt+Space would close the system menu it just opened).
+    if (reorder)
+        for (auto it = views_.rbegin(); it != views_.rend(); ++it) {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (SDL_GetWindowWMInfo(it->window, &info) && info.subsystem == SDL_SYSWM_X11)
+                XRaiseWindow(info.info.x11.display, info.info.x11.window);
+            else
+                SDL_RaiseWindow(it->window);
+        }
+    // The keyboard goes to the platform's active window (raising gives no
+    // focus without a window manager, and a window manager gives it to the
+    // last one raised, which may be a menu).
+    uint32_t active = 0;
+    for (const TopLevel& t : topFirst)
+        if (t.active) active = t.id;
+    if (active && (reorder || active != focused_)) {
+        for (View& view : views_)
+            if (view.id == active) SDL_SetWindowInputFocus(view.window);
     }
+    focused_ = active;
     // What each window shows now: the platform drew it already.
     for (View& view : views_) PresentView(view, {view.rect});
 }

@@ -95,6 +95,7 @@ private:
     bool native_ = false;          // configure mode: a window of the desktop for each top-level one
     bool appActive_ = false;       // native: one of our windows has the focus
     bool focusCheck_ = false;      // native: one lost it; is another about to take it?
+    uint32_t focused_ = 0;         // native: the platform's window the desktop's focus was given to
     std::string title_;
     SDL_Surface* source_ = nullptr;
     int width_ = 0;
