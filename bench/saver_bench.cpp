@@ -157,6 +157,58 @@ void BM_SdlColorKeyBlit(benchmark::State& state) {
     SDL_FreeSurface(source);
 }
 
+// SDL's colour-keyed blit with its run-length encoding: the first blit
+// encodes the face, every further one copies only the runs that are not the
+// key.  Reencode is how often the face changes: every `reencode` blits the
+// face is written again (locking the surface drops the encoding, the next
+// blit makes it anew), 0 never.  The saver shows a new face every 20 steps.
+void SdlColorKeyBlitRle(benchmark::State& state, int reencode) {
+    int size = (int)state.range(0);
+    std::vector<uint32_t> face;
+    {
+        MemoryScreen screen(size * 2, size * 2);
+        ClockBitmap clock(screen.dc(), size);
+        face = clock.Pixels(size);
+    }
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, size + 10, size + 10, 32, SDL_PIXELFORMAT_RGB888);
+    if (!source || !target) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    auto writeFace = [&] {
+        SDL_LockSurface(source);
+        for (int y = 0; y < size; y++)
+            std::memcpy((uint8_t*)source->pixels + (size_t)y * source->pitch, face.data() + (size_t)y * size,
+                        (size_t)size * 4);
+        SDL_UnlockSurface(source);
+    };
+    writeFace();
+    for (int y = 0; y < target->h; y++) {
+        SDL_Rect row = {0, y, target->w, 1};
+        SDL_FillRect(target, &row, SDL_MapRGB(target->format, 0, 0, (Uint8)y));
+    }
+    SDL_SetColorKey(source, SDL_TRUE, SDL_MapRGB(source->format, 0, 255, 0));
+    SDL_SetSurfaceRLE(source, 1);
+    SDL_Rect first = {5, 5, size, size};
+    SDL_BlitSurface(source, nullptr, target, &first);  // encodes
+    int blits = 0;
+    for (auto _ : state) {
+        if (reencode && ++blits == reencode) {
+            blits = 0;
+            writeFace();
+        }
+        SDL_Rect at = {5, 5, size, size};
+        SDL_BlitSurface(source, nullptr, target, &at);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(target);
+    SDL_FreeSurface(source);
+}
+
+void BM_SdlColorKeyBlitRle(benchmark::State& state) { SdlColorKeyBlitRle(state, 0); }
+void BM_SdlColorKeyBlitRleReencoded(benchmark::State& state) { SdlColorKeyBlitRle(state, 20); }
+
 void BM_DrawClockFace(benchmark::State& state) {
     int size = (int)state.range(0);
     MemoryScreen screen(size * 2, size * 2);
@@ -172,6 +224,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Memcpy)->Apply(Sizes);
 BENCHMARK(BM_BlitTransparent)->Apply(Sizes);
 BENCHMARK(BM_SdlColorKeyBlit)->Apply(Sizes);
+BENCHMARK(BM_SdlColorKeyBlitRle)->Apply(Sizes);
+BENCHMARK(BM_SdlColorKeyBlitRleReencoded)->Apply(Sizes);
 BENCHMARK(BM_DrawClockFace)->Apply(Sizes);
 
 }  // namespace

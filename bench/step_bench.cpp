@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "clock/clock.h"
 #include "gdi/display.h"
@@ -98,6 +99,39 @@ BENCHMARK(BM_AnimationStep)
     ->Args({640, 480})
     ->Args({1920, 1080})
     ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
+
+// The step as the saver meets it: 50 ms after the last one, when whatever
+// else ran in between has taken the caches.  Before each timed step 64 MiB
+// (twice the last-level cache of the machines we measure on) are written and
+// read, so the background copy, the clock and the screen rows come from
+// memory.  Only the step itself is timed.
+void BM_AnimationStepCold(benchmark::State& state) {
+    HeadlessSaver saver((int)state.range(0), (int)state.range(1));
+    if (!saver.ok()) {
+        state.SkipWithError("no saver window");
+        return;
+    }
+    std::vector<uint64_t> flood((64u << 20) / sizeof(uint64_t));
+    uint64_t round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (uint64_t& word : flood) word += round;
+        benchmark::DoNotOptimize(flood.data());
+        benchmark::ClobberMemory();
+        timespec start{}, end{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        saver.Step();
+        clock_gettime(CLOCK_MONOTONIC, &end);
+        state.SetIterationTime((end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) * 1e-9);
+    }
+}
+BENCHMARK(BM_AnimationStepCold)
+    ->Args({640, 480})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Iterations(200)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 // One hour of virtual time of saver mode at 640 x 480: the uhr executable on
