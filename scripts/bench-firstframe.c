@@ -2,7 +2,10 @@
    surface first shows the clock (a pixel of its pure red hour marks), in
    milliseconds after UHR_T0 (nanoseconds of the real-time clock, taken just
    before exec) and after the screen's window was made, into the file
-   UHR_FIRST_FRAME: "FROM_EXEC FROM_WINDOW". */
+   UHR_FIRST_FRAME: "FROM_EXEC FROM_WINDOW LOADED VIDEO WINDOW", the last
+   three the phases before it, each in milliseconds after exec: the
+   libraries loaded (this library's constructor), SDL's video subsystem
+   started, and SDL_CreateWindow returned. */
 #define _GNU_SOURCE
 #include <SDL.h>
 #include <dlfcn.h>
@@ -11,9 +14,25 @@
 #include <time.h>
 
 static int noted;
-static long long windowMade;
+static long long windowMade, loaded, videoStarted;
 
 static long long Nanoseconds(const struct timespec* t) { return (long long)t->tv_sec * 1000000000LL + t->tv_nsec; }
+
+static long long Now(void) {
+    struct timespec when;
+    clock_gettime(CLOCK_REALTIME, &when);
+    return Nanoseconds(&when);
+}
+
+__attribute__((constructor)) static void Loaded(void) { loaded = Now(); }
+
+int SDL_InitSubSystem(Uint32 flags) {
+    static int (*real)(Uint32);
+    if (!real) real = (int (*)(Uint32))dlsym(RTLD_NEXT, "SDL_InitSubSystem");
+    int result = real(flags);
+    if (flags & SDL_INIT_VIDEO) videoStarted = Now();
+    return result;
+}
 
 SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
     static SDL_Window* (*real)(const char*, int, int, int, int, Uint32);
@@ -48,7 +67,9 @@ static void Note(SDL_Window* window, const struct timespec* when) {
     long long now = Nanoseconds(when);
     FILE* f = fopen(path, "w");
     if (!f) return;
-    fprintf(f, "%.1f %.1f\n", (now - atoll(t0)) / 1e6, (now - windowMade) / 1e6);
+    long long exec = atoll(t0);
+    fprintf(f, "%.1f %.1f %.1f %.1f %.1f\n", (now - exec) / 1e6, (now - windowMade) / 1e6, (loaded - exec) / 1e6,
+            (videoStarted - exec) / 1e6, (windowMade - exec) / 1e6);
     fclose(f);
 }
 
