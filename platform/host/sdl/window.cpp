@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "sdl_driver.h"
+#include "wm.h"
 
 namespace host::sdl {
 
@@ -55,7 +56,13 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     } else {
         width_ = std::max(1, mode.w / scale_);
         height_ = std::max(1, mode.h / scale_);
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Without a window manager nobody answers the request for full
+        // screen, and SDL waits for the answer (about 100 ms) before it
+        // shows the window; made at the display's size it already covers
+        // the display.
+        bool covers = width_ * scale_ == mode.w && height_ * scale_ == mode.h;
+        if (!covers || settings.displayVariable != "DISPLAY" || WindowManagerRuns())
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     if (!native_) {
         window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

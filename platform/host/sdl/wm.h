@@ -1,0 +1,13 @@
+// Whether a window manager looks after the X display the environment names.
+#pragma once
+
+namespace host::sdl {
+
+// True when a window manager runs on the X display of DISPLAY (it owns the
+// screen's WM_Sn selection, or the root window names a live EWMH
+// supporting window), and when that cannot be told.  Without one, asking
+// for full screen goes unanswered and SDL waits for the answer until its
+// timeout; a window made at the display's size already covers it.
+bool WindowManagerRuns();
+
+}  // namespace host::sdl

@@ -1,0 +1,56 @@
+// The sdl host's question whether a window manager runs, asked of Xvfb with
+// the marks a window manager leaves played by the test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/host/sdl/wm.h"
+#include "support/e2e.h"
+#include "support/xvfb.h"
+
+// Last: Xlib's macros (None, Bool, Status) would rewrite the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+void Names(Display* x11, Window on, Window named) {
+    Atom check = XInternAtom(x11, "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(x11, on, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&named), 1);
+}
+
+TEST(WindowManager, SeenByItsSelectionOrALiveSupportingWindowNotByAStaleOne) {
+    if (!xvfb::Have({"Xvfb"})) GTEST_SKIP() << "Xvfb is needed";
+    e2e::TempDir dir;
+    xvfb::Server x(dir.path + "/xvfb.log");
+    if (!x.Ok()) GTEST_SKIP() << x.Error();
+    setenv("DISPLAY", x.Name().c_str(), 1);
+    Display* x11 = XOpenDisplay(nullptr);
+    ASSERT_TRUE(x11);
+    Window root = DefaultRootWindow(x11);
+
+    EXPECT_FALSE(host::sdl::WindowManagerRuns()) << "a bare server";
+
+    // An EWMH manager: the root names a window that names itself.
+    Window check = XCreateSimpleWindow(x11, root, 0, 0, 1, 1, 0, 0, 0);
+    Names(x11, root, check);
+    Names(x11, check, check);
+    XSync(x11, False);
+    EXPECT_TRUE(host::sdl::WindowManagerRuns()) << "a live supporting window";
+
+    // The manager went, its property on the root stayed.
+    XDestroyWindow(x11, check);
+    XSync(x11, False);
+    EXPECT_FALSE(host::sdl::WindowManagerRuns()) << "a stale supporting window";
+
+    // An ICCCM manager: it owns the screen's WM_S0 selection.
+    Window owner = XCreateSimpleWindow(x11, root, 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(x11, XInternAtom(x11, "WM_S0", False), owner, CurrentTime);
+    XSync(x11, False);
+    EXPECT_TRUE(host::sdl::WindowManagerRuns()) << "the WM_S0 selection owned";
+
+    XCloseDisplay(x11);
+    unsetenv("DISPLAY");
+}
+
+}  // namespace
