@@ -102,7 +102,7 @@ struct ConvColourToMono {
 using RowFn = void (*)(void* d, const void* s, const void* p, int n, const KernelArgs& a);
 
 template <class Op, class D, class Conv>
-UHR_KERNEL_CLONES
+UHR_ROW_KERNEL
 void RowKernel(void* dv, const void* sv, const void* pv, int n, const KernelArgs& a) {
     D* __restrict d = static_cast<D*>(dv);
     const typename Conv::In* __restrict s = static_cast<const typename Conv::In*>(sv);
@@ -128,11 +128,11 @@ struct RopKernels {
 };
 
 template <class Op>
-constexpr RopKernels KernelsOf() {
-    return {&RowKernel<Op, uint32_t, ConvSame<uint32_t>>,
-            &RowKernel<Op, uint32_t, ConvMonoToColour>,
-            &RowKernel<Op, uint8_t, ConvColourToMono>,
-            &RowKernel<Op, uint8_t, ConvSame<uint8_t>>};
+RopKernels KernelsOf() {
+    return {FastPaths<&RowKernel<Op, uint32_t, ConvSame<uint32_t>>>::Pick(),
+            FastPaths<&RowKernel<Op, uint32_t, ConvMonoToColour>>::Pick(),
+            FastPaths<&RowKernel<Op, uint8_t, ConvColourToMono>>::Pick(),
+            FastPaths<&RowKernel<Op, uint8_t, ConvSame<uint8_t>>>::Pick()};
 }
 
 std::array<RopKernels, 256> BuildTable() {

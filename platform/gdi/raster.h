@@ -4,21 +4,15 @@
 // source S and the destination D bit by bit; its index byte is the truth
 // table (P = 0xF0, S = 0xCC, D = 0xAA).  Rows are handled by kernels picked
 // once per call from a table indexed by that byte: the common operations
-// have their own loops, the rest share one generic loop.
+// have their own loops, the rest share one generic loop.  Each kernel comes
+// in a portable copy and, where the processor has AVX2, a faster one
+// (simd.h).
 #pragma once
 
 #include <cstdint>
 
 #include "gdi_internal.h"
-
-// The row kernels come twice, for AVX2 and for any x86-64, picked when the
-// program loads (GCC).  Clang cannot clone templates, so it builds the plain
-// one only.
-#if defined(__clang__)
-#define UHR_KERNEL_CLONES
-#else
-#define UHR_KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
+#include "simd.h"
 
 namespace gdi {
 

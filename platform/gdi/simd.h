@@ -23,18 +23,8 @@
 
 namespace gdi {
 
-// Whether the AVX2 copies are built and this processor runs them.
-inline bool UseAvx2() {
-#if UHR_HAVE_AVX2
-    static const bool yes = [] {
-        __builtin_cpu_init();  // the tables may be filled before main
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return yes;
-#else
-    return false;
-#endif
-}
+// Whether the AVX2 copies are built and this processor runs them (simd.cpp).
+bool UseAvx2();
 
 template <auto Kernel>
 struct FastPaths;
@@ -52,5 +42,11 @@ struct FastPaths<Kernel> {
         return &Portable;
     }
 };
+
+// Runs the copy of `Kernel` this processor runs best.
+template <auto Kernel, class... Args>
+void RunFast(Args... args) {
+    FastPaths<Kernel>::Pick()(args...);
+}
 
 }  // namespace gdi

@@ -13,7 +13,7 @@ namespace {
 using Kind = Term::Kind;
 
 template <Kind A, Kind B>
-UHR_KERNEL_CLONES
+UHR_ROW_KERNEL
 void ColourRow(const uint32_t* __restrict s, const uint32_t* __restrict own, uint32_t* __restrict out, int n,
                uint32_t key, uint32_t whenKey, uint32_t whenOther) {
     for (int i = 0; i < n; ++i) {
@@ -25,7 +25,7 @@ void ColourRow(const uint32_t* __restrict s, const uint32_t* __restrict own, uin
     }
 }
 
-UHR_KERNEL_CLONES
+UHR_ROW_KERNEL
 void MonoRow(const uint32_t* __restrict s, uint8_t* __restrict out, int n, uint32_t key, uint8_t whenKey,
              uint8_t whenOther) {
     for (int i = 0; i < n; ++i) out[i] = (s[i] & 0xFFFFFFu) == key ? whenKey : whenOther;
@@ -34,16 +34,17 @@ void MonoRow(const uint32_t* __restrict s, uint8_t* __restrict out, int n, uint3
 using ColourRowFn = void (*)(const uint32_t*, const uint32_t*, uint32_t*, int, uint32_t, uint32_t, uint32_t);
 
 template <Kind A>
-constexpr std::array<ColourRowFn, 3> RowsFor() {
-    return {&ColourRow<A, Kind::Value>, &ColourRow<A, Kind::Source>, &ColourRow<A, Kind::Own>};
+std::array<ColourRowFn, 3> RowsFor() {
+    return {FastPaths<&ColourRow<A, Kind::Value>>::Pick(), FastPaths<&ColourRow<A, Kind::Source>>::Pick(),
+            FastPaths<&ColourRow<A, Kind::Own>>::Pick()};
 }
-constexpr std::array<std::array<ColourRowFn, 3>, 3> kColourRows = {
+const std::array<std::array<ColourRowFn, 3>, 3> kColourRows = {
     RowsFor<Kind::Value>(), RowsFor<Kind::Source>(), RowsFor<Kind::Own>()};
 
 // Where the sprite's pixel is not the key, the other term; the key's pixels
 // stay as they are.
 template <Kind B>
-UHR_KERNEL_CLONES
+UHR_ROW_KERNEL
 void InPlaceRow(const uint32_t* __restrict s, uint32_t* __restrict d, int n, uint32_t key, uint32_t whenOther) {
     for (int i = 0; i < n; ++i) {
         uint32_t sv = s[i];
@@ -62,7 +63,8 @@ const uint32_t* SourceRow(const Rule& rule, int y, int x0) {
 void EvaluateRow(const Rule& rule, bool mono, const uint8_t* own, int y, int x0, int n, uint8_t* out) {
     const uint32_t* s = SourceRow(rule, y, x0);
     if (mono) {
-        MonoRow(s, out, n, rule.key, static_cast<uint8_t>(rule.whenKey.value), static_cast<uint8_t>(rule.whenOther.value));
+        RunFast<&MonoRow>(s, out, n, rule.key, static_cast<uint8_t>(rule.whenKey.value),
+                          static_cast<uint8_t>(rule.whenOther.value));
         return;
     }
     kColourRows[rule.whenKey.kind][rule.whenOther.kind](s, reinterpret_cast<const uint32_t*>(own),
@@ -75,8 +77,8 @@ void OverlayRow(const Rule& rule, int y, int x0, int n, uint8_t* d) {
     uint32_t* out = reinterpret_cast<uint32_t*>(d);
     switch (rule.whenOther.kind) {
     case Kind::Own: break;  // the pixels beneath onto themselves
-    case Kind::Value: InPlaceRow<Kind::Value>(s, out, n, rule.key, rule.whenOther.value); break;
-    case Kind::Source: InPlaceRow<Kind::Source>(s, out, n, rule.key, 0); break;
+    case Kind::Value: RunFast<&InPlaceRow<Kind::Value>>(s, out, n, rule.key, rule.whenOther.value); break;
+    case Kind::Source: RunFast<&InPlaceRow<Kind::Source>>(s, out, n, rule.key, 0); break;
     }
 }
 
