@@ -61,8 +61,10 @@ public:
             if (in >= 0) dup2(in, 0);
             fcntl(fds[1], F_SETFD, 0);  // the one descriptor Xvfb keeps
             std::string fd = std::to_string(fds[1]);
+            // -noreset: the server keeps its state (root colour, keyboard
+            // layout) between one test client and the next.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
