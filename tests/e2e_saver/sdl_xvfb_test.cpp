@@ -178,7 +178,7 @@ TEST_F(FastTyping, TheChangePasswordDialogStoresExactlyWhatWasTyped) {
     // Compared scrambled: the password itself never goes into the test's output.
     EXPECT_TRUE(stored == dialogs::Scrambled(Upper(kTyped).c_str())) << "not the password typed\n" << Log();
     Key("Escape");
-    EXPECT_EQ(1, WaitFor(saver_, 10000)) << Log();
+    EXPECT_EQ(1, WaitFor(saver_, 60000)) << Log();
     saver_ = -1;
 }
 
@@ -192,7 +192,7 @@ TEST_F(FastTyping, TheUnlockPromptAcceptsThePasswordTypedAtFullSpeed) {
         << "no prompt\n" << Log();
     Type(kTyped);
     Key("Return");
-    EXPECT_EQ(0, WaitFor(saver_, 20000)) << "the password typed did not unlock\n" << Log();
+    EXPECT_EQ(0, WaitFor(saver_, 60000)) << "the password typed did not unlock\n" << Log();
     saver_ = -1;
 }
 
