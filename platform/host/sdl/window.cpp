@@ -145,6 +145,15 @@ void SdlDriver::InitialPointer(int& x, int& y) {
         SDL_GetMouseState(&x, &y);
         x /= scale_;
         y /= scale_;
+    } else if (!foreign_ && window_) {
+        // A window just made has not been told of the pointer yet: where the
+        // display has it, against the window, so that the first movement
+        // event is measured from where the pointer really rests.
+        int wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        SDL_GetWindowPosition(window_, &wx, &wy);
+        x = (x - wx) / scale_;
+        y = (y - wy) / scale_;
     } else {
         x = width_ / 2;
         y = height_ / 2;
