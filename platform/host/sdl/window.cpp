@@ -39,6 +39,7 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
                     SDL_GetError() + " (UHR_HOST=headless runs without one)";
         return false;
     }
+    if (const char* video = SDL_GetCurrentVideoDriver(); video && std::string(video) == "x11") SurviveProtocolErrors();
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         error = std::string("UHR_HOST: cannot read the display's size: ") + SDL_GetError();

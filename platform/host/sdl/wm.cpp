@@ -29,6 +29,12 @@ Window SupportingWindow(Display* x11, Window of) {
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
+int ReportError(Display*, XErrorEvent* e) {
+    std::fprintf(stderr, "uhr: X error %d (request %d.%d, resource 0x%lx) ignored\n", int(e->error_code),
+                 int(e->request_code), int(e->minor_code), static_cast<unsigned long>(e->resourceid));
+    return 0;
+}
+
 }  // namespace
 
 bool WindowManagerRuns() {
@@ -51,5 +57,7 @@ bool WindowManagerRuns() {
     XCloseDisplay(x11);
     return runs;
 }
+
+void SurviveProtocolErrors() { XSetErrorHandler(ReportError); }
 
 }  // namespace host::sdl

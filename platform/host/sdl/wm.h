@@ -10,4 +10,10 @@ namespace host::sdl {
 // timeout; a window made at the display's size already covers it.
 bool WindowManagerRuns();
 
+// Makes an X protocol error (a request about a window another client has
+// destroyed in the meantime, say) a line on stderr instead of the end of the
+// program, which is what Xlib does with one by default.  Losing the
+// connection still ends it.
+void SurviveProtocolErrors();
+
 }  // namespace host::sdl
