@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -83,21 +84,24 @@ protected:
         EXPECT_EQ(1u, r.trees.size()) << r.err;
         return r.trees.empty() ? std::vector<e2e::TreeRecord>{} : r.trees.back();
     }
-    // Waits for the shot whose non-desktop pixels are exactly `box`.
-    bool Shows(const Box& box, Box* seen) {
+    // Takes shots for up to 60 s until one passes `check`.
+    bool ShotUntil(const char* name, const std::function<bool(const e2e::Image&)>& check) {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         do {
-            // The desktop's colour; set while the program is connected, as
-            // Xvfb starts afresh whenever its last client leaves.
+            // The desktop's colour, in case the server started afresh.
             x_->Run("xsetroot -solid '#336699'");
-            e2e::Image image = x_->Shot(dir_.path + "/shot.png");
-            if (image.Valid()) {
-                *seen = NotDesktop(image);
-                if (*seen == box) return true;
-            }
+            e2e::Image image = x_->Shot(dir_.path + "/" + name);
+            if (image.Valid() && check(image)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         } while (std::chrono::steady_clock::now() < end);
         return false;
+    }
+    // Waits for the shot whose non-desktop pixels are exactly `box`.
+    bool Shows(const Box& box, Box* seen) {
+        return ShotUntil("shot.png", [&](const e2e::Image& i) {
+            *seen = NotDesktop(i);
+            return *seen == box;
+        });
     }
     int WindowsOfUhr() {
         std::string out = dir_.path + "/windows.txt";
@@ -219,23 +223,11 @@ TEST_F(NativeWindows, TheSystemMenuOpenedAndClosedLeavesEveryPixelAsItWas) {
     ASSERT_EQ(0, x_->Run("xdotool key alt+space"));
     // The menu drops down below the dialog's system-menu box, over and
     // beyond the dialog.
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool open = false;
-    while (!open && std::chrono::steady_clock::now() < end) {
-        e2e::Image image = x_->Shot(dir_.path + "/open.png");
-        open = image.Valid() && image.pixels != before.pixels;
-        if (!open) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(open) << "no system menu";
+    ASSERT_TRUE(ShotUntil("open.png", [&](const e2e::Image& i) { return i.pixels != before.pixels; }))
+        << "no system menu";
     ASSERT_EQ(0, x_->Run("xdotool key Escape"));
-    end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool same = false;
-    while (!same && std::chrono::steady_clock::now() < end) {
-        e2e::Image image = x_->Shot(dir_.path + "/after.png");
-        same = image.Valid() && image.pixels == before.pixels;
-        if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(same) << "the screen after the menu closed differs from the one before";
+    EXPECT_TRUE(ShotUntil("after.png", [&](const e2e::Image& i) { return i.pixels == before.pixels; }))
+        << "the screen after the menu closed differs from the one before";
 }
 
 }  // namespace

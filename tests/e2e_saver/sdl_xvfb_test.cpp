@@ -18,6 +18,7 @@
 #include "e2e_password/dialogs.h"
 #include "platform/kernel/codepage.h"
 #include "saver_view.h"
+#include "support/process.h"
 #include "support/xvfb.h"
 
 #ifdef UHR_HAVE_XFIXES
@@ -27,37 +28,8 @@
 
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
-            const std::string& log) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        for (const auto& [k, v] : env) {
-            if (v.empty()) unsetenv(k.c_str());
-            else setenv(k.c_str(), v.c_str(), 1);
-        }
-        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        std::vector<char*> a;
-        for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-        a.push_back(nullptr);
-        execvp(a[0], a.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// Waits up to `ms` for the process to end; its exit status, or -1.
-int WaitFor(pid_t pid, int ms) {
-    for (int waited = 0; waited <= ms; waited += 10) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-}
+using process::Spawn;
+using process::WaitFor;
 
 void Stop(pid_t pid) {
     if (pid <= 0) return;
