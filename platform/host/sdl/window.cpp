@@ -9,6 +9,10 @@
 #include "sdl_driver.h"
 #include "wm.h"
 
+// Last: Xlib defines names that other headers use.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace host::sdl {
 
 bool SdlDriver::Open(const Settings& settings, std::string& error) {
@@ -83,9 +87,21 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
 void SdlDriver::Close() {
     CloseFramebuffer();
     bool open = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    // SDL's own connection: the errors its last requests bring back (about a
+    // window it has just destroyed) must arrive while our error handler is
+    // in place, not after SDL put Xlib's back, which ends the process with
+    // status 1.
+    Display* x = nullptr;
+    if (!views_.empty()) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(views_.front().window, &info) && info.subsystem == SDL_SYSWM_X11)
+            x = info.info.x11.display;
+    }
     // A foreign window stays: SDL only lets go of it.
     for (View& view : views_) SDL_DestroyWindow(view.window);
     views_.clear();
+    if (x) XSync(x, False);
     if (open && (window_ || native_)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     window_ = nullptr;
     native_ = false;
