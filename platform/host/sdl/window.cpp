@@ -34,6 +34,9 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     if (settings.displayVariable == "DISPLAY") SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (settings.displayVariable == "WAYLAND_DISPLAY") SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
     if (settings.displayProgram) return OpenForeign(settings, error);
+    // Before SDL's video starts: SDL keeps the handler it finds and puts it
+    // back when its video ends, when late errors of its own still arrive.
+    SurviveProtocolErrors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (settings.display.empty())
             error = std::string("UHR_HOST: cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set): ") +
@@ -43,7 +46,6 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
                     SDL_GetError() + " (UHR_HOST=headless runs without one)";
         return false;
     }
-    if (const char* video = SDL_GetCurrentVideoDriver(); video && std::string(video) == "x11") SurviveProtocolErrors();
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         error = std::string("UHR_HOST: cannot read the display's size: ") + SDL_GetError();
