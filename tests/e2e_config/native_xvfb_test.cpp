@@ -219,7 +219,15 @@ TEST_F(NativeWindows, TheSystemMenuOpenedAndClosedLeavesEveryPixelAsItWas) {
     Start("1", "");
     Box seen;
     ASSERT_TRUE(Shows(Scaled(dialog->rect, 1), &seen)) << seen;
-    e2e::Image before = x_->Shot(dir_.path + "/before.png");
+    // The screen before, once it stands still (the caption turns active
+    // when the desktop's focus arrives).
+    e2e::Image before, previous;
+    ASSERT_TRUE(ShotUntil("before.png", [&](const e2e::Image& i) {
+        bool still = previous.Valid() && previous.pixels == i.pixels;
+        previous = i;
+        if (still) before = i;
+        return still;
+    }));
     ASSERT_EQ(0, x_->Run("xdotool key alt+space"));
     // The menu drops down below the dialog's system-menu box, over and
     // beyond the dialog.

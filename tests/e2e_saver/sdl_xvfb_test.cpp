@@ -149,8 +149,16 @@ TEST_F(FastTyping, TheChangePasswordDialogStoresExactlyWhatWasTyped) {
     }
     // Compared scrambled: the password itself never goes into the test's output.
     EXPECT_TRUE(stored == dialogs::Scrambled(Upper(kTyped).c_str())) << "not the password typed\n" << Log();
-    Key("Escape");
-    EXPECT_EQ(1, WaitFor(saver_, 60000)) << Log();
+    // The desktop gives the keyboard back to the dialog's window a moment
+    // after the change-password dialog's window has gone: a key sent in
+    // between goes nowhere, so Escape is pressed until the dialog ends.
+    int status = -1;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (status == -1 && std::chrono::steady_clock::now() < until) {
+        Key("Escape");
+        status = WaitFor(saver_, 1000);
+    }
+    EXPECT_EQ(1, status) << Log();
     saver_ = -1;
 }
 
