@@ -51,6 +51,18 @@ Box NotDesktop(const e2e::Image& image) {
 
 Box Scaled(const int* rect, int n) { return Box{rect[0] * n, rect[1] * n, rect[2] * n, rect[3] * n}; }
 
+const e2e::TreeRecord* TopDialog(const std::vector<e2e::TreeRecord>& tree, const std::string& text) {
+    for (const auto& r : tree)
+        if (r.parent == 0 && r.text == text) return &r;
+    return nullptr;
+}
+
+const e2e::TreeRecord* Control(const std::vector<e2e::TreeRecord>& tree, int id) {
+    for (const auto& r : tree)
+        if (r.parent != 0 && r.id == id) return &r;
+    return nullptr;
+}
+
 class NativeWindows : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -103,6 +115,17 @@ protected:
             return *seen == box;
         });
     }
+    // Starts configure mode on a display of the platform's own size and
+    // waits until the configuration dialog shows at its place (`place`).
+    bool StartWithTheDialog(Box& place) {
+        auto tree = Headless("640x480", "", "");
+        const e2e::TreeRecord* dialog = TopDialog(tree, "Quorbel: Uhr");
+        if (!dialog) return false;
+        place = Scaled(dialog->rect, 1);
+        Start("1", "");
+        Box seen;
+        return Shows(place, &seen);
+    }
     int WindowsOfUhr() {
         std::string out = dir_.path + "/windows.txt";
         x_->Run("xdotool search --onlyvisible --pid " + std::to_string(uhr_) + " >" + out + " 2>/dev/null");
@@ -118,18 +141,6 @@ protected:
     std::string windir_;
     pid_t uhr_ = -1;
 };
-
-const e2e::TreeRecord* TopDialog(const std::vector<e2e::TreeRecord>& tree, const std::string& text) {
-    for (const auto& r : tree)
-        if (r.parent == 0 && r.text == text) return &r;
-    return nullptr;
-}
-
-const e2e::TreeRecord* Control(const std::vector<e2e::TreeRecord>& tree, int id) {
-    for (const auto& r : tree)
-        if (r.parent != 0 && r.id == id) return &r;
-    return nullptr;
-}
 
 TEST_F(NativeWindows, TheDialogIsAWindowOfItsOwnSizeOverAnUntouchedDesktop) {
     auto tree = Headless("640x480", "", "");
@@ -193,18 +204,14 @@ TEST_F(NativeWindows, TheChangePasswordDialogIsASecondWindowAtItsPlace) {
 }
 
 TEST_F(NativeWindows, DraggingTheCaptionMovesTheWindow) {
-    auto tree = Headless("640x480", "", "");
-    const e2e::TreeRecord* dialog = TopDialog(tree, "Quorbel: Uhr");
-    ASSERT_TRUE(dialog);
-    Start("1", "");
-    Box seen;
-    ASSERT_TRUE(Shows(Scaled(dialog->rect, 1), &seen)) << seen;
-    int cx = (dialog->rect[0] + dialog->rect[2]) / 2, cy = dialog->rect[1] + 10;
+    Box place, seen;
+    ASSERT_TRUE(StartWithTheDialog(place));
+    int cx = (place.left + place.right) / 2, cy = place.top + 10;
     ASSERT_EQ(0, x_->Run("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) +
                          " mousedown 1 mousemove " + std::to_string(cx - 60) + " " + std::to_string(cy - 40) +
                          " sleep 0.2 mousemove " + std::to_string(cx - 100) + " " + std::to_string(cy - 70) +
                          " sleep 0.2 mouseup 1"));
-    Box moved = Scaled(dialog->rect, 1);
+    Box moved = place;
     moved.left -= 100;
     moved.right -= 100;
     moved.top -= 70;
@@ -213,12 +220,8 @@ TEST_F(NativeWindows, DraggingTheCaptionMovesTheWindow) {
 }
 
 TEST_F(NativeWindows, TheSystemMenuOpenedAndClosedLeavesEveryPixelAsItWas) {
-    auto tree = Headless("640x480", "", "");
-    const e2e::TreeRecord* dialog = TopDialog(tree, "Quorbel: Uhr");
-    ASSERT_TRUE(dialog);
-    Start("1", "");
-    Box seen;
-    ASSERT_TRUE(Shows(Scaled(dialog->rect, 1), &seen)) << seen;
+    Box place;
+    ASSERT_TRUE(StartWithTheDialog(place));
     // The screen before, once it stands still (the caption turns active
     // when the desktop's focus arrives).
     e2e::Image before, previous;
