@@ -3,15 +3,15 @@
 // The transparent blit makes four bitmaps and frees them again twenty times a
 // second.  Fresh memory from the system would fault in new pages every time;
 // freed blocks are kept here (up to a limit) and handed out again for the
-// next bitmap of the same size.  Large blocks come straight from mmap, whose
-// pages are zero and cost nothing until they are touched.
-#include <sys/mman.h>
-
+// next bitmap of the same size.  Large blocks come straight from the system
+// (host::MapLargeMemory: zero pages that cost nothing until they are touched,
+// huge pages for the full-screen bitmaps).
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "gdi_internal.h"
+#include "host/host.h"
 
 namespace gdi {
 
@@ -34,8 +34,16 @@ Pool& ThePool() {
 }
 
 size_t RoundUp(size_t bytes) {
-    size_t unit = bytes >= kMapThreshold ? 4096 : kAlign;
-    return (bytes + unit - 1) / unit * unit;
+    if (bytes >= kMapThreshold) return host::LargeMemorySize(bytes);
+    return (bytes + kAlign - 1) / kAlign * kAlign;
+}
+
+void Free(const PixelBlock& block) {
+    if (block.bytes >= kMapThreshold) {
+        host::UnmapLargeMemory(block.data, block.bytes);
+    } else {
+        std::free(block.data);
+    }
 }
 
 }  // namespace
@@ -55,8 +63,8 @@ PixelBlock AcquirePixels(size_t bytes) {
     }
     PixelBlock block;
     if (bytes >= kMapThreshold) {
-        void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (data == MAP_FAILED) return {};
+        void* data = host::MapLargeMemory(bytes);
+        if (!data) return {};
         block.data = static_cast<uint8_t*>(data);
         block.zeroed = true;
     } else {
@@ -79,21 +87,13 @@ void ReleasePixels(PixelBlock block) {
             PixelBlock old = pool.blocks.front();
             pool.blocks.erase(pool.blocks.begin());
             pool.bytes -= old.bytes;
-            if (old.bytes >= kMapThreshold) {
-                munmap(old.data, old.bytes);
-            } else {
-                std::free(old.data);
-            }
+            Free(old);
         }
         pool.blocks.push_back(block);
         pool.bytes += block.bytes;
         return;
     }
-    if (block.bytes >= kMapThreshold) {
-        munmap(block.data, block.bytes);
-    } else {
-        std::free(block.data);
-    }
+    Free(block);
 }
 
 }  // namespace gdi

@@ -14,6 +14,7 @@
 // registers, and a driver ends the run by throwing RunEnd to the start-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -55,6 +56,15 @@ void RestartRealClock();
 void CountTicksFromSystemStart();
 // The time of day at tick 0 becomes fixed (UHR_CLOCK, else the local time now).
 void PinStartTime();
+
+// --- Large pixel memory (memory.cpp) ---
+
+// Zeroed memory for a framebuffer or a large bitmap, on huge pages where the
+// system gives them; 0 when there is none.  The size a mapping of BYTES
+// really has (what the pool may hand out again), and its release.
+size_t LargeMemorySize(size_t bytes);
+void* MapLargeMemory(size_t bytes);
+void UnmapLargeMemory(void* data, size_t bytes);
 
 // --- Host settings (settings.cpp) ---
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "host.h"
 #include "script.h"
@@ -26,7 +27,11 @@ public:
     bool Open(const Settings& settings, std::string& error) override {
         width_ = settings.screenGiven ? settings.width : 640;
         height_ = settings.screenGiven ? settings.height : 480;
-        pixels_.assign(size_t(width_) * size_t(height_), 0);
+        pixels_ = Framebuffer(size_t(width_) * size_t(height_));
+        if (!pixels_.data()) {
+            error = "UHR_SCREEN: no memory for a screen of " + std::to_string(width_) + "x" + std::to_string(height_);
+            return false;
+        }
         if (!settings.scriptPath.empty()) {
             std::ifstream in(settings.scriptPath, std::ios::binary);
             if (!in) {
@@ -96,6 +101,26 @@ public:
     void ShowPointer(bool) override {}
 
 private:
+    // The screen's pixels, zero (black) at first.
+    class Framebuffer {
+    public:
+        Framebuffer() = default;
+        explicit Framebuffer(size_t pixels)
+            : data_(static_cast<uint32_t*>(MapLargeMemory(pixels * 4))), bytes_(pixels * 4) {}
+        Framebuffer(const Framebuffer&) = delete;
+        Framebuffer& operator=(Framebuffer&& other) noexcept {
+            std::swap(data_, other.data_);
+            std::swap(bytes_, other.bytes_);
+            return *this;
+        }
+        ~Framebuffer() { UnmapLargeMemory(data_, bytes_); }
+        uint32_t* data() const { return data_; }
+
+    private:
+        uint32_t* data_ = nullptr;
+        size_t bytes_ = 0;
+    };
+
     // A script line that cannot be carried out ends the run with status 2.
     [[noreturn]] static void Fail(int line, const std::string& why) {
         std::fflush(stdout);
@@ -192,7 +217,7 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint32_t> pixels_;
+    Framebuffer pixels_;
     bool scripted_ = false;
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
