@@ -143,8 +143,9 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
 
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
     if (!name) return 0;
-    kernel::DibImage image;
-    if (!kernel::FindBitmap(instance, name, image)) return 0;
+    const kernel::DibImage* found = kernel::FindBitmap(instance, name);
+    if (!found) return 0;
+    const kernel::DibImage& image = *found;
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < static_cast<size_t>(image.width) * image.height) {
         return 0;

@@ -3,6 +3,7 @@
 #include "resources.h"
 
 #include <cstring>
+#include <deque>
 
 #include "embedded.h"
 #include "resfile.h"
@@ -37,9 +38,30 @@ bool FindDialog(HINSTANCE instance, LPCSTR name, DialogTemplate& dialog) {
     return e && res::DecodeDialog(e->data, dialog);
 }
 
-bool FindBitmap(HINSTANCE instance, LPCSTR name, DibImage& image) {
+const DibImage* FindBitmap(HINSTANCE instance, LPCSTR name) {
+    // The embedded entries never change: each is decoded once (the face
+    // loads its pattern and lettering every second).
+    struct Decoded {
+        const res::Entry* entry;
+        bool ok;
+        DibImage image;
+    };
+    static std::deque<Decoded>* decoded = new std::deque<Decoded>;  // stable addresses
     const res::Entry* e = Find(instance, TypeBitmap, name);
-    return e && res::DecodeDib(e->data, image);
+    if (!e) return nullptr;
+    for (const Decoded& d : *decoded) {
+        if (d.entry == e) return d.ok ? &d.image : nullptr;
+    }
+    Decoded d{e, false, {}};
+    d.ok = res::DecodeDib(e->data, d.image);
+    decoded->push_back(std::move(d));
+    return decoded->back().ok ? &decoded->back().image : nullptr;
+}
+
+bool FindBitmap(HINSTANCE instance, LPCSTR name, DibImage& image) {
+    const DibImage* found = FindBitmap(instance, name);
+    if (found) image = *found;
+    return found != nullptr;
 }
 
 bool FindIcon(HINSTANCE instance, LPCSTR name, IconImage& image) {

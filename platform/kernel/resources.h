@@ -62,6 +62,8 @@ struct DialogTemplate {
 bool FindString(HINSTANCE instance, UINT id, std::string& text);
 bool FindDialog(HINSTANCE instance, LPCSTR name, DialogTemplate& dialog);
 bool FindBitmap(HINSTANCE instance, LPCSTR name, DibImage& image);
+// The same image decoded once and kept; null when missing or malformed.
+const DibImage* FindBitmap(HINSTANCE instance, LPCSTR name);
 bool FindIcon(HINSTANCE instance, LPCSTR name, IconImage& image);  // the 32 x 32 image of a group
 
 // The module description from the module definition, e.g. "SCRNSAVE :Quorbel Uhr".
