@@ -79,7 +79,9 @@ int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int 
     int result = real(window, rects, count);
     struct timespec when;
     clock_gettime(CLOCK_REALTIME, &when);
-    Note(window, &when);
+    /* A refused update leaves the surface to the program, which asks for
+       the new one itself once it has kept the pixels of the old. */
+    if (result == 0) Note(window, &when);
     return result;
 }
 
@@ -89,6 +91,8 @@ int SDL_UpdateWindowSurface(SDL_Window* window) {
     int result = real(window);
     struct timespec when;
     clock_gettime(CLOCK_REALTIME, &when);
-    Note(window, &when);
+    /* A refused update leaves the surface to the program, which asks for
+       the new one itself once it has kept the pixels of the old. */
+    if (result == 0) Note(window, &when);
     return result;
 }

@@ -24,7 +24,9 @@ struct Surface {
     int pitch = 0;  // in pixels
 };
 
-// Attach (or, with an empty surface, detach) the screen.
+// Attach (or, with an empty surface, detach) the screen.  Also when the
+// host's framebuffer moved: GDI keeps no pointer into the old one and
+// nothing it knew of the screen's pixels; it takes the new ones as they are.
 void AttachScreen(const Surface& screen);
 const Surface& Screen();
 

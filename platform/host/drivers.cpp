@@ -5,6 +5,7 @@ namespace host {
 namespace {
 Driver* g_current = nullptr;
 Harness* g_harness = nullptr;
+void (*g_screenMoved)() = nullptr;
 }
 
 const std::vector<const DriverBootstrap*>& Drivers() {
@@ -46,5 +47,10 @@ void SetCurrent(Driver* driver) { g_current = driver; }
 
 Harness* CurrentHarness() { return g_harness; }
 void SetHarness(Harness* harness) { g_harness = harness; }
+
+void SetScreenMovedHandler(void (*handler)()) { g_screenMoved = handler; }
+void ScreenMoved() {
+    if (g_screenMoved) g_screenMoved();
+}
 
 }  // namespace host

@@ -159,7 +159,11 @@ public:
     virtual bool Open(const Settings& settings, std::string& error) = 0;
     virtual void Close() = 0;
 
-    // The framebuffer: 32 bits a pixel, 0x00RRGGBB, pitch in pixels.
+    // The framebuffer: 32 bits a pixel, 0x00RRGGBB, pitch in pixels.  Its
+    // place may change while the screen is open (the sdl driver's window
+    // surface, replaced by the window system): the driver then calls
+    // ScreenMoved() once Pixels() and Pitch() give the new place, which
+    // holds the same pixels.
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual uint32_t* Pixels() = 0;
@@ -224,6 +228,13 @@ public:
 };
 void SetHarness(Harness* harness);
 Harness* CurrentHarness();
+
+// What the platform does when the driver's framebuffer moved: it draws at
+// the new place from then on and forgets what it knew of the old one.
+void SetScreenMovedHandler(void (*handler)());
+// Called by a driver, outside any drawing (from Present, WaitEvent,
+// PollEvent), once the new place holds the pixels of the old.
+void ScreenMoved();
 
 // --- The table of drivers (drivers.cpp) ---
 

@@ -37,6 +37,18 @@ WindowClass* DesktopClass() {
     return FindClass(kDesktopClass, 0);
 }
 
+// GDI's screen is the driver's framebuffer, wherever it is now.
+void AttachDriverScreen() {
+    host::Driver* driver = State().driver;
+    if (!driver) return;
+    gdi::Surface screen;
+    screen.pixels = driver->Pixels();
+    screen.width = driver->Width();
+    screen.height = driver->Height();
+    screen.pitch = driver->Pitch();
+    gdi::AttachScreen(screen);
+}
+
 }  // namespace
 
 int ScreenWidth() { return State().width; }
@@ -50,14 +62,8 @@ void StartSession(host::Driver* driver) {
     host::SetHarness(&TheHarness());
     s.width = driver ? driver->Width() : 640;
     s.height = driver ? driver->Height() : 480;
-    if (driver) {
-        gdi::Surface screen;
-        screen.pixels = driver->Pixels();
-        screen.width = driver->Width();
-        screen.height = driver->Height();
-        screen.pitch = driver->Pitch();
-        gdi::AttachScreen(screen);
-    }
+    AttachDriverScreen();
+    host::SetScreenMovedHandler(AttachDriverScreen);
     ResetInput();
     if (driver) {
         int x = s.width / 2, y = s.height / 2;
@@ -82,6 +88,7 @@ void EndSession() {
     ResetQueue();
     ResetFocus();
     ResetInput();
+    host::SetScreenMovedHandler(nullptr);
     gdi::AttachScreen(gdi::Surface{});
     host::SetHarness(nullptr);
     host::SetCurrent(nullptr);

@@ -96,22 +96,56 @@ protected:
         ASSERT_EQ(0, x_->Run("true; export DISPLAY=" + x_->Name() + "; w=" + window + " && xdotool windowmap --sync $w"));
     }
 
+    // The window made smaller and its size given back: each time the
+    // window system replaces its surface.
+    void ShrinkAndBack() {
+        std::string window = "$(xdotool search --pid " + std::to_string(uhr_) + " | head -n 1)";
+        ASSERT_EQ(0, x_->Run("true; export DISPLAY=" + x_->Name() + "; w=" + window +
+                             " && [ -n \"$w\" ] && xdotool windowsize --sync $w 320 240"));
+        // The window shows the screen's top left quarter (the gradient's
+        // rows there are blue), the root's black is beside and below it.
+        ASSERT_TRUE(screen::Eventually(*x_, shot("small.png"), [](const e2e::Image& i) {
+            int row = 230, blue = saver::BandBlue(row, 480);
+            bool shown = false;
+            for (int x = 0; x < 320; x++) shown = shown || i.At(x, row) == uint32_t(blue);
+            return shown && i.At(330, row) == 0u && i.At(10, 470) == 0u;
+        }));
+        ASSERT_EQ(0, x_->Run("true; export DISPLAY=" + x_->Name() + "; w=" + window +
+                             " && xdotool windowsize --sync $w 640 480"));
+    }
+
     e2e::TempDir dir_;
     std::unique_ptr<xvfb::Server> x_;
     std::string windir_;
     pid_t uhr_ = -1;
 };
 
-TEST_F(Desktop, TheSaverComesBackAfterADesktopSwitch) {
-    Start("/s");
-    ASSERT_TRUE(screen::Eventually(*x_, shot("a.png"), [](const e2e::Image& i) {
-        return screen::ShowsTheSaver(i, 240);
-    })) << e2e::Slurp(log());
-    SwitchAwayAndBack();
-    EXPECT_TRUE(screen::Eventually(*x_, shot("b.png"), [](const e2e::Image& i) {
-        return screen::ShowsTheSaver(i, 240);
-    })) << "the gradient did not come back";
-    EXPECT_EQ(-1, process::WaitFor(uhr_, 0));
+TEST_F(Desktop, TheSaverComesBackAfterADesktopSwitchOrASizeChange) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"desktop switch", [this] { SwitchAwayAndBack(); }},
+        {"size change", [this] { ShrinkAndBack(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start("/s");
+        ASSERT_TRUE(screen::Eventually(*x_, shot("a.png"), [](const e2e::Image& i) {
+            return screen::ShowsTheSaver(i, 240);
+        })) << e2e::Slurp(log());
+        // Twice: the second time from what the first left.
+        for (int round = 0; round < 2; round++) {
+            c.change();
+            if (HasFatalFailure()) return;
+            EXPECT_TRUE(screen::Eventually(*x_, shot("b.png"), [](const e2e::Image& i) {
+                return screen::ShowsTheSaver(i, 240);
+            })) << "the gradient did not come back";
+        }
+        EXPECT_EQ(-1, process::WaitFor(uhr_, 0)) << e2e::Slurp(log());
+        process::Kill(uhr_);
+        uhr_ = -1;
+    }
 }
 
 TEST_F(Desktop, TheDialogComesBackPixelForPixel) {

@@ -66,7 +66,9 @@ bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
         if (deadline) {
             int32_t left = int32_t(*deadline - Ticks());
             if (left <= 0) return PollEvent(event);
-            timeout = left;
+            // SDL counts the timeout on a clock of its own, each in whole
+            // milliseconds: one more, so that a single wait reaches ours.
+            timeout = left + 1;
         }
         // The foreign window's exposures and size come on our own connection;
         // a lost grab is taken again soon.

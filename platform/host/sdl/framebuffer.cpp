@@ -1,10 +1,18 @@
-// The sdl driver's framebuffer: GDI draws into a buffer of ours, and
-// presenting copies the changed rectangles into the surface of each window
-// that shows them (scaled up when every pixel shows as N x N) and tells the
-// display about them.  The window surfaces are not drawn into directly: the
-// window system may take one away at any moment (a desktop switch unmaps and
-// maps the window, which makes SDL drop its surface), while GDI's screen must
-// stay where it is for the whole session.
+// The sdl driver's framebuffer.  When one window shows the whole screen pixel
+// for pixel and its surface has the screen's format (the saver full screen,
+// a display program's window of the screen's size), GDI draws straight into
+// the window surface and presenting only names the changed rectangles.
+// Otherwise (each top-level window a window of its own, every pixel shown as
+// N x N, another format) GDI draws into a buffer of ours, and presenting
+// copies the changed rectangles into the surface of each window that shows
+// them.
+//
+// The window system may take the surface away at any moment (the window
+// changes size, or goes full screen again after being unmapped): SDL then
+// refuses the update but keeps the old pixels until it is asked for a new
+// surface.  The pixels are carried over into the new surface (or into a
+// buffer of ours when it no longer fits), GDI is pointed there, and the
+// whole screen is shown again.
 #include <algorithm>
 #include <cstring>
 
@@ -26,16 +34,40 @@ void ScaleInto(const uint32_t* source, int pitch, SDL_Surface* target, int dx, i
     }
 }
 
+// Copies the rows of a w x h picture between buffers of different pitches (in bytes).
+void CopyRows(void* to, size_t toPitch, const void* from, size_t fromPitch, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<uint8_t*>(to) + size_t(y) * toPitch,
+                    static_cast<const uint8_t*>(from) + size_t(y) * fromPitch, size_t(w) * 4);
+}
+
 }  // namespace
 
+bool SdlDriver::Fits(const SDL_Surface* surface) const {
+    return surface && !native_ && scale_ == 1 && views_.size() == 1 && surface->w == width_ &&
+           surface->h == height_ && surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0 &&
+           !SDL_MUSTLOCK(surface);
+}
+
 bool SdlDriver::OpenFramebuffer(std::string& error) {
-    pixels_.assign(size_t(width_) * size_t(height_), 0);
-    source_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), width_, height_, 32, width_ * 4,
-                                                 SDL_PIXELFORMAT_RGB888);
-    if (!source_) {
+    SDL_Surface* surface = views_.size() == 1 ? SDL_GetWindowSurface(views_.front().window) : nullptr;
+    if (Fits(surface)) {
+        direct_ = surface;
+        return true;
+    }
+    if (!OwnBuffer(std::vector<uint32_t>(size_t(width_) * size_t(height_), 0))) {
         error = std::string("UHR_HOST: ") + SDL_GetError();
         return false;
     }
+    return true;
+}
+
+bool SdlDriver::OwnBuffer(std::vector<uint32_t> pixels) {
+    pixels_ = std::move(pixels);
+    if (source_) SDL_FreeSurface(source_);
+    source_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), width_, height_, 32, width_ * 4,
+                                                 SDL_PIXELFORMAT_RGB888);
+    if (!source_) return false;
     SDL_SetSurfaceBlendMode(source_, SDL_BLENDMODE_NONE);
     return true;
 }
@@ -43,11 +75,13 @@ bool SdlDriver::OpenFramebuffer(std::string& error) {
 void SdlDriver::CloseFramebuffer() {
     if (source_) SDL_FreeSurface(source_);
     source_ = nullptr;
+    direct_ = nullptr;
+    pixels_ = {};
 }
 
-uint32_t* SdlDriver::Pixels() { return pixels_.data(); }
+uint32_t* SdlDriver::Pixels() { return direct_ ? static_cast<uint32_t*>(direct_->pixels) : pixels_.data(); }
 
-int SdlDriver::Pitch() const { return width_; }
+int SdlDriver::Pitch() const { return direct_ ? direct_->pitch / 4 : width_; }
 
 void SdlDriver::Present(const std::vector<Rect>& changed) {
     if (changed.empty()) return;
@@ -56,9 +90,25 @@ void SdlDriver::Present(const std::vector<Rect>& changed) {
 
 void SdlDriver::PresentView(View& view, const std::vector<Rect>& changed) {
     if (!view.window) return;
+    if (direct_) {
+        PresentDirect(changed);
+        return;
+    }
     // A fresh surface when the window system took the last one away.
     SDL_Surface* target = SDL_GetWindowSurface(view.window);
     if (!target) return;
+    if (Fits(target)) {
+        // The window shows the screen pixel for pixel again: GDI draws there.
+        CopyRows(target->pixels, size_t(target->pitch), pixels_.data(), size_t(width_) * 4, width_, height_);
+        direct_ = target;
+        SDL_FreeSurface(source_);
+        source_ = nullptr;
+        pixels_ = {};
+        ScreenMoved();
+        SDL_UpdateWindowSurface(view.window);
+        return;
+    }
+    if (!source_) return;
     bool direct = scale_ > 1 && target->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(target);
     std::vector<SDL_Rect> rects;
     rects.reserve(changed.size());
@@ -89,6 +139,36 @@ void SdlDriver::PresentView(View& view, const std::vector<Rect>& changed) {
         // everything again.
         SDL_GetWindowSurface(view.window);
     }
+}
+
+void SdlDriver::PresentDirect(const std::vector<Rect>& changed) {
+    SDL_Window* window = views_.front().window;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(changed.size());
+    for (const Rect& c : changed) {
+        int left = std::max(c.left, 0), top = std::max(c.top, 0);
+        int right = std::min(c.right, width_), bottom = std::min(c.bottom, height_);
+        if (left < right && top < bottom) rects.push_back(SDL_Rect{left, top, right - left, bottom - top});
+    }
+    if (rects.empty() || SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) == 0) return;
+    // SDL let go of the surface; its pixels stay until a new one is asked
+    // for, which frees them (the new one may even lie at the same address).
+    std::vector<uint32_t> kept(size_t(width_) * size_t(height_));
+    CopyRows(kept.data(), size_t(width_) * 4, direct_->pixels, size_t(direct_->pitch), width_, height_);
+    direct_ = nullptr;
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (Fits(target)) {
+        CopyRows(target->pixels, size_t(target->pitch), kept.data(), size_t(width_) * 4, width_, height_);
+        direct_ = target;
+        ScreenMoved();
+        SDL_UpdateWindowSurface(window);
+        return;
+    }
+    // A surface of another size or format: GDI draws into a buffer of ours
+    // until the window shows the screen pixel for pixel again.
+    bool shown = OwnBuffer(std::move(kept));
+    ScreenMoved();
+    if (shown) PresentView(views_.front(), {Rect{0, 0, width_, height_}});
 }
 
 }  // namespace host::sdl

@@ -1,7 +1,8 @@
 // The sdl driver: the screen in a real window on the user's display.
 //
 //   window.cpp       opening the display and the window, the pointer, the bootstrap
-//   framebuffer.cpp  the pixels GDI draws into and presenting the changed rectangles
+//   framebuffer.cpp  the pixels GDI draws into (the window surface, or a buffer
+//                    of ours) and presenting the changed rectangles
 //   events.cpp       SDL's keyboard, mouse and window events as the host's events
 //   keys.cpp         SDL's key codes onto the host's key table
 //   foreign.cpp      display-program mode: drawing into another program's window
@@ -75,11 +76,18 @@ private:
     // desktop when the event names no window of ours).
     void ScreenPoint(const View* view, int x, int y, int& sx, int& sy) const;
 
-    // framebuffer.cpp: GDI's pixels, in a buffer of our own copied into the
+    // framebuffer.cpp: GDI's pixels, straight in the one window's surface
+    // when it fits (direct_), else in a buffer of our own copied into the
     // window surfaces on Present.
     bool OpenFramebuffer(std::string& error);
     void CloseFramebuffer();
+    // Whether GDI can draw into this window surface: the one window shows
+    // the whole screen pixel for pixel, in the screen's format.
+    bool Fits(const SDL_Surface* surface) const;
+    // GDI draws into these pixels of ours from now on.
+    bool OwnBuffer(std::vector<uint32_t> pixels);
     void PresentView(View& view, const std::vector<Rect>& changed);
+    void PresentDirect(const std::vector<Rect>& changed);
 
     // events.cpp
     bool TakePending(Event& event);
@@ -97,7 +105,8 @@ private:
     bool focusCheck_ = false;      // native: one lost it; is another about to take it?
     uint32_t focused_ = 0;         // native: the platform's window the desktop's focus was given to
     std::string title_;
-    SDL_Surface* source_ = nullptr;
+    SDL_Surface* direct_ = nullptr;  // the window surface GDI draws into; null: pixels_
+    SDL_Surface* source_ = nullptr;  // pixels_ as a surface
     int width_ = 0;
     int height_ = 0;
     std::vector<uint32_t> pixels_;
