@@ -53,4 +53,32 @@ TEST(WindowManager, SeenByItsSelectionOrALiveSupportingWindowNotByAStaleOne) {
     unsetenv("DISPLAY");
 }
 
+// What the saver starts from before SDL's video is there: the screen's size,
+// the one monitor that shows all of it, and the pointer on it.
+TEST(WindowManager, TheScreenIsReadBeforeSdlStarts) {
+    if (!xvfb::Have({"Xvfb"})) GTEST_SKIP() << "Xvfb is needed";
+    e2e::TempDir dir;
+    xvfb::Server x(dir.path + "/xvfb.log", "1024x640x24");
+    if (!x.Ok()) GTEST_SKIP() << x.Error();
+    setenv("DISPLAY", x.Name().c_str(), 1);
+    host::sdl::ScreenFacts facts;
+    ASSERT_TRUE(host::sdl::ReadScreen(facts));
+    EXPECT_EQ(1024, facts.width);
+    EXPECT_EQ(640, facts.height);
+    EXPECT_TRUE(facts.oneMonitor);
+    EXPECT_FALSE(facts.windowManager);
+    EXPECT_TRUE(facts.pointerKnown);
+    EXPECT_TRUE(facts.pointerX >= 0 && facts.pointerX < 1024 && facts.pointerY >= 0 && facts.pointerY < 640);
+    EXPECT_TRUE(facts.connection);
+    host::sdl::CloseScreenConnection(facts);
+    EXPECT_FALSE(facts.connection);
+
+    // No display to read: the caller leaves it to SDL to say why.
+    setenv("DISPLAY", ":99999", 1);
+    host::sdl::ScreenFacts none;
+    EXPECT_FALSE(host::sdl::ReadScreen(none));
+    EXPECT_FALSE(none.connection);
+    unsetenv("DISPLAY");
+}
+
 }  // namespace

@@ -48,6 +48,8 @@ void SdlDriver::PushTyped(char32_t c) {
 }
 
 bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
+    // The program waits: the time to finish opening the window.
+    FinishOpen(true);
     for (;;) {
         if (foreign_) WatchForeign();
         KeepHolding();
@@ -84,6 +86,11 @@ bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
 }
 
 bool SdlDriver::PollEvent(Event& event) {
+    if (!FinishOpen(false)) {
+        // No window yet, so no input; only an ending signal.
+        if (TakePending(event)) return true;
+        return TakeEndRequest(event);
+    }
     if (foreign_) WatchForeign();
     SDL_Event e;
     while (!TakePending(event)) {

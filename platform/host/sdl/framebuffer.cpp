@@ -85,6 +85,8 @@ int SdlDriver::Pitch() const { return direct_ ? direct_->pitch / 4 : width_; }
 
 void SdlDriver::Present(const std::vector<Rect>& changed) {
     if (changed.empty()) return;
+    // No window yet (window.cpp, StartVideoBehind): it shows all once made.
+    if (behind_) return;
     for (View& view : views_) PresentView(view, changed);
 }
 

@@ -12,10 +12,14 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <deque>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "host.h"
+#include "wm.h"
 
 namespace host::sdl {
 
@@ -62,6 +66,20 @@ private:
     // window.cpp: a thread that turns an ending signal into SDL_QUIT, so
     // that a wait for SDL's events ends at once.
     void StartSignalWatch();
+    // window.cpp: the saver's full-screen window on X11.  The screen's size
+    // comes from a connection of our own (wm.h), SDL's video starts on a
+    // thread while the program starts (and waits for its first timer), and
+    // the window is made at the program's first wait for input, or at a
+    // poll once the video is there.  Until then no other SDL call is made:
+    // presents, the pointer's shape and warps are kept for the window.
+    bool StartVideoBehind(const Settings& settings);
+    // True once the window is there (at once when it was made in Open);
+    // false, without waiting, while the video still starts.  A failure ends
+    // the run (RunEnd, status 2) with the message an Open would give.
+    bool FinishOpen(bool wait);
+    bool MakeWindow(Uint32 flags, std::string& error);
+    Uint32 FullScreenFlag(const Settings& settings, int displayWidth, int displayHeight, bool manager) const;
+    static std::string VideoError(const Settings& settings, const std::string& sdlError);
 
     // A window of the display and the part of the screen it shows: the one
     // window of the whole screen, or one top-level window of the platform's
@@ -121,6 +139,18 @@ private:
     unsigned long sdlXWindow_ = 0;
     struct _XDisplay* x11_ = nullptr;
     unsigned long xwindow_ = 0;
+    // SDL's video starting behind the program (StartVideoBehind).
+    bool behind_ = false;
+    std::thread video_;
+    std::atomic<bool> videoReady_{false};
+    bool videoOk_ = false;          // written by the thread before videoReady_
+    std::string videoError_;
+    Settings videoSettings_;
+    Uint32 windowFlags_ = 0;
+    ScreenFacts screen_;            // as our own connection read them
+    bool cursorHidden_ = false;
+    bool warped_ = false;
+    bool holdAsked_ = false;
 };
 
 // The key of the host's table for an SDL key code; null for one it has no name for.

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "sdl_driver.h"
@@ -37,13 +40,11 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     // Before SDL's video starts: SDL keeps the handler it finds and puts it
     // back when its video ends, when late errors of its own still arrive.
     SurviveProtocolErrors();
+    title_ = settings.title;
+    holdAsked_ = settings.holdInput;
+    if (StartVideoBehind(settings)) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (settings.display.empty())
-            error = std::string("UHR_HOST: cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set): ") +
-                    SDL_GetError();
-        else
-            error = settings.displayVariable + ": cannot open the display \"" + settings.display + "\": " +
-                    SDL_GetError() + " (UHR_HOST=headless runs without one)";
+        error = VideoError(settings, SDL_GetError());
         return false;
     }
     SDL_DisplayMode mode;
@@ -55,7 +56,6 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     // readable on a large display: every pixel as 2 x 2 from 2160 rows up.
     native_ = settings.nativeWindows && !settings.screenGiven;
     scale_ = settings.scale ? settings.scale : (settings.nativeWindows && mode.h >= 2160 ? 2 : 1);
-    title_ = settings.title;
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (settings.screenGiven) {
         width_ = settings.width;
@@ -63,30 +63,123 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     } else {
         width_ = std::max(1, mode.w / scale_);
         height_ = std::max(1, mode.h / scale_);
-        // Without a window manager nobody answers the request for full
-        // screen, and SDL waits for the answer (about 100 ms) before it
-        // shows the window; made at the display's size it already covers
-        // the display.
-        bool covers = width_ * scale_ == mode.w && height_ * scale_ == mode.h;
-        if (!covers || settings.displayVariable != "DISPLAY" || WindowManagerRuns())
-            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        flags |= FullScreenFlag(settings, mode.w, mode.h, WindowManagerRuns());
     }
-    if (!native_) {
-        window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width_ * scale_, height_ * scale_, flags);
-        if (!window_) {
-            error = std::string("UHR_HOST: cannot open a window: ") + SDL_GetError();
-            return false;
-        }
-        views_.push_back(View{window_, 0, Rect{0, 0, width_, height_}});
-    }
+    if (!native_ && !MakeWindow(flags, error)) return false;
     if (!OpenFramebuffer(error)) return false;
     SDL_StartTextInput();
     if (settings.holdInput) StartHolding();
     return true;
 }
 
+std::string SdlDriver::VideoError(const Settings& settings, const std::string& sdlError) {
+    if (settings.display.empty())
+        return "UHR_HOST: cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set): " + sdlError;
+    return settings.displayVariable + ": cannot open the display \"" + settings.display + "\": " + sdlError +
+           " (UHR_HOST=headless runs without one)";
+}
+
+Uint32 SdlDriver::FullScreenFlag(const Settings& settings, int displayWidth, int displayHeight, bool manager) const {
+    // Without a window manager nobody answers the request for full screen,
+    // and SDL waits for the answer (about 100 ms) before it shows the
+    // window; made at the display's size it already covers the display.
+    bool covers = width_ * scale_ == displayWidth && height_ * scale_ == displayHeight;
+    if (!covers || settings.displayVariable != "DISPLAY" || manager) return SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return 0;
+}
+
+bool SdlDriver::MakeWindow(Uint32 flags, std::string& error) {
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_ * scale_,
+                               height_ * scale_, flags);
+    if (!window_) {
+        error = std::string("UHR_HOST: cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    views_.push_back(View{window_, 0, Rect{0, 0, width_, height_}});
+    return true;
+}
+
+bool SdlDriver::StartVideoBehind(const Settings& settings) {
+    // Only the saver's one full-screen window on an X display: there the
+    // screen's size, the window manager and the pointer can be read on a
+    // connection of our own, and no other window is made before the first
+    // wait.  Anything else starts SDL's video first, as it always did.
+    if (settings.screenGiven || settings.nativeWindows || settings.displayVariable != "DISPLAY") return false;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver && std::strcmp(driver, "x11") != 0) return false;
+    // A display that cannot be opened gets SDL's own word for it.
+    if (!ReadScreen(screen_)) return false;
+    if (!screen_.oneMonitor) {
+        CloseScreenConnection(screen_);
+        return false;
+    }
+    scale_ = settings.scale ? settings.scale : 1;
+    width_ = std::max(1, screen_.width / scale_);
+    height_ = std::max(1, screen_.height / scale_);
+    windowFlags_ = SDL_WINDOW_SHOWN | FullScreenFlag(settings, screen_.width, screen_.height, screen_.windowManager);
+    videoSettings_ = settings;
+    videoReady_ = false;
+    behind_ = true;
+    video_ = std::thread([this] {
+        videoOk_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!videoOk_) videoError_ = SDL_GetError();  // SDL's error is the thread's own
+        videoReady_ = true;
+    });
+    // GDI's pixels meanwhile; the rest of the framebuffer is SDL's, made
+    // once the video is there.
+    pixels_.assign(size_t(width_) * size_t(height_), 0);
+    return true;
+}
+
+bool SdlDriver::FinishOpen(bool wait) {
+    if (!behind_) return true;
+    if (!wait && !videoReady_) return false;
+    video_.join();
+    behind_ = false;
+    std::string error;
+    // SDL has its own connections now: ours can go without resetting a
+    // server that has no other client.
+    CloseScreenConnection(screen_);
+    if (!videoOk_) {
+        error = VideoError(videoSettings_, videoError_);
+    } else {
+        SDL_DisplayMode mode;
+        // SDL's first display is the one monitor RandR named; should it
+        // differ after all, SDL makes the window cover that display.
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && (mode.w != screen_.width || mode.h != screen_.height))
+            windowFlags_ |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // GDI's pixels as a surface of their own; the first present below
+        // moves them into the window surface when that fits (framebuffer.cpp).
+        if (MakeWindow(windowFlags_, error) && !OwnBuffer(std::move(pixels_)))
+            error = std::string("UHR_HOST: ") + SDL_GetError();
+    }
+    if (!error.empty()) {
+        // The program already runs: the run ends as an open that failed would.
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fflush(stderr);
+        throw RunEnd{2};
+    }
+    SDL_StartTextInput();
+    if (holdAsked_) StartHolding();
+    if (cursorHidden_) SDL_ShowCursor(SDL_DISABLE);
+    if (warped_) SDL_WarpMouseInWindow(window_, lastX_ * scale_, lastY_ * scale_);
+    // What the program drew in the meantime.
+    PresentView(views_.front(), {views_.front().rect});
+    // An ending signal that came before SDL's events ran.
+    Event end;
+    if (TakeEndRequest(end)) Push(end);
+    return true;
+}
+
 void SdlDriver::Close() {
+    // SDL's video still starting behind the program: let it, then end it.
+    bool started = false;
+    if (behind_) {
+        video_.join();
+        behind_ = false;
+        started = videoOk_;
+        CloseScreenConnection(screen_);
+    }
     CloseFramebuffer();
     bool open = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     // SDL's own connection: the errors its last requests bring back (about a
@@ -104,7 +197,7 @@ void SdlDriver::Close() {
     for (View& view : views_) SDL_DestroyWindow(view.window);
     views_.clear();
     if (x) XSync(x, False);
-    if (open && (window_ || native_)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (open && (window_ || native_ || started)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     window_ = nullptr;
     native_ = false;
     CloseForeign();
@@ -147,16 +240,25 @@ void SdlDriver::WarpPointer(int x, int y) {
     if (foreign_) return;
     lastX_ = x;
     lastY_ = y;
+    if (behind_) {
+        warped_ = true;  // once the window is there
+        return;
+    }
     if (native_) SDL_WarpMouseGlobal(x * scale_, y * scale_);
     else if (window_) SDL_WarpMouseInWindow(window_, x * scale_, y * scale_);
 }
 
 void SdlDriver::ShowPointer(bool visible) {
-    if (!foreign_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    if (behind_) cursorHidden_ = !visible;
+    else if (!foreign_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlDriver::InitialPointer(int& x, int& y) {
-    if (native_) {
+    if (behind_) {
+        // The window will cover the screen from its top left corner.
+        x = screen_.pointerKnown ? screen_.pointerX / scale_ : width_ / 2;
+        y = screen_.pointerKnown ? screen_.pointerY / scale_ : height_ / 2;
+    } else if (native_) {
         SDL_GetGlobalMouseState(&x, &y);
         x /= scale_;
         y /= scale_;

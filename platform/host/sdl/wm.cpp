@@ -1,9 +1,11 @@
 // A short connection of our own asks the X server whether a window manager
-// runs, before SDL makes the screen's window.
+// runs, before SDL makes the screen's window, and what the screen is like
+// before SDL's video has started.
 #include "wm.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <cstdio>
 
@@ -35,11 +37,22 @@ int ReportError(Display*, XErrorEvent* e) {
     return 0;
 }
 
-}  // namespace
+// Whether the screen shows as exactly one monitor that covers all of it:
+// then SDL's first display is the whole screen.  False when RandR cannot
+// tell (an old server, or none).
+bool OneMonitorCovers(Display* x11, int screen) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(x11, &event, &error) || !XRRQueryVersion(x11, &major, &minor)) return false;
+    if (major < 1 || (major == 1 && minor < 5)) return false;
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(x11, RootWindow(x11, screen), True, &count);
+    bool covers = monitors && count == 1 && monitors[0].x == 0 && monitors[0].y == 0 &&
+                  monitors[0].width == DisplayWidth(x11, screen) && monitors[0].height == DisplayHeight(x11, screen);
+    if (monitors) XRRFreeMonitors(monitors);
+    return covers;
+}
 
-bool WindowManagerRuns() {
-    Display* x11 = XOpenDisplay(nullptr);
-    if (!x11) return true;
+bool ManagerRuns(Display* x11) {
     int screen = DefaultScreen(x11);
     char name[32];
     std::snprintf(name, sizeof name, "WM_S%d", screen);
@@ -54,8 +67,41 @@ bool WindowManagerRuns() {
         XSync(x11, False);
         XSetErrorHandler(previous);
     }
+    return runs;
+}
+
+}  // namespace
+
+bool WindowManagerRuns() {
+    Display* x11 = XOpenDisplay(nullptr);
+    if (!x11) return true;
+    bool runs = ManagerRuns(x11);
     XCloseDisplay(x11);
     return runs;
+}
+
+bool ReadScreen(ScreenFacts& facts) {
+    Display* x11 = XOpenDisplay(nullptr);
+    if (!x11) return false;
+    facts.connection = x11;
+    int screen = DefaultScreen(x11);
+    facts.width = DisplayWidth(x11, screen);
+    facts.height = DisplayHeight(x11, screen);
+    facts.oneMonitor = OneMonitorCovers(x11, screen);
+    facts.windowManager = ManagerRuns(x11);
+    Window root = None, child = None;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    facts.pointerKnown = XQueryPointer(x11, RootWindow(x11, screen), &root, &child, &x, &y, &wx, &wy, &mask);
+    facts.pointerX = x;
+    facts.pointerY = y;
+    XFlush(x11);
+    return true;
+}
+
+void CloseScreenConnection(ScreenFacts& facts) {
+    if (facts.connection) XCloseDisplay(facts.connection);
+    facts.connection = nullptr;
 }
 
 void SurviveProtocolErrors() { XSetErrorHandler(ReportError); }
