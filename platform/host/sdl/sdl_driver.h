@@ -67,17 +67,20 @@ private:
     // that a wait for SDL's events ends at once.
     void StartSignalWatch();
     // window.cpp: the saver's full-screen window on X11.  The screen's size
-    // comes from a connection of our own (wm.h), SDL's video starts on a
-    // thread while the program starts (and waits for its first timer), and
-    // the window is made at the program's first wait for input, or at a
-    // poll once the video is there.  Until then no other SDL call is made:
-    // presents, the pointer's shape and warps are kept for the window.
+    // comes from a connection of our own (wm.h); SDL's video and the window
+    // are made on a thread (StartVideo) while the program starts and waits
+    // for its first timer; the main thread takes them over at the program's
+    // first wait for input, or at a poll once they are there.  Until then
+    // the main thread makes no SDL call: presents, the pointer's shape and
+    // warps are kept for the window.
     bool StartVideoBehind(const Settings& settings);
+    void StartVideo();
     // True once the window is there (at once when it was made in Open);
     // false, without waiting, while the video still starts.  A failure ends
     // the run (RunEnd, status 2) with the message an Open would give.
     bool FinishOpen(bool wait);
-    bool MakeWindow(Uint32 flags, std::string& error);
+    SDL_Window* MakeWindow(Uint32 flags, std::string& error) const;
+    void ShowWholeScreen(SDL_Window* window);  // the one window of the whole screen
     Uint32 FullScreenFlag(const Settings& settings, int displayWidth, int displayHeight, bool manager) const;
     static std::string VideoError(const Settings& settings, const std::string& sdlError);
 
@@ -143,8 +146,10 @@ private:
     bool behind_ = false;
     std::thread video_;
     std::atomic<bool> videoReady_{false};
-    bool videoOk_ = false;          // written by the thread before videoReady_
-    std::string videoError_;
+    // Written by the thread before videoReady_, read after it ended.
+    bool videoOk_ = false;
+    SDL_Window* madeWindow_ = nullptr;
+    std::string videoError_;        // the whole message; empty: all went well
     Settings videoSettings_;
     Uint32 windowFlags_ = 0;
     ScreenFacts screen_;            // as our own connection read them

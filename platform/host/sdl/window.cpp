@@ -65,7 +65,11 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
         height_ = std::max(1, mode.h / scale_);
         flags |= FullScreenFlag(settings, mode.w, mode.h, WindowManagerRuns());
     }
-    if (!native_ && !MakeWindow(flags, error)) return false;
+    if (!native_) {
+        SDL_Window* window = MakeWindow(flags, error);
+        if (!window) return false;
+        ShowWholeScreen(window);
+    }
     if (!OpenFramebuffer(error)) return false;
     SDL_StartTextInput();
     if (settings.holdInput) StartHolding();
@@ -88,15 +92,16 @@ Uint32 SdlDriver::FullScreenFlag(const Settings& settings, int displayWidth, int
     return 0;
 }
 
-bool SdlDriver::MakeWindow(Uint32 flags, std::string& error) {
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_ * scale_,
-                               height_ * scale_, flags);
-    if (!window_) {
-        error = std::string("UHR_HOST: cannot open a window: ") + SDL_GetError();
-        return false;
-    }
+SDL_Window* SdlDriver::MakeWindow(Uint32 flags, std::string& error) const {
+    SDL_Window* window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width_ * scale_, height_ * scale_, flags);
+    if (!window) error = std::string("UHR_HOST: cannot open a window: ") + SDL_GetError();
+    return window;
+}
+
+void SdlDriver::ShowWholeScreen(SDL_Window* window) {
+    window_ = window;
     views_.push_back(View{window_, 0, Rect{0, 0, width_, height_}});
-    return true;
 }
 
 bool SdlDriver::StartVideoBehind(const Settings& settings) {
@@ -120,15 +125,35 @@ bool SdlDriver::StartVideoBehind(const Settings& settings) {
     videoSettings_ = settings;
     videoReady_ = false;
     behind_ = true;
-    video_ = std::thread([this] {
-        videoOk_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!videoOk_) videoError_ = SDL_GetError();  // SDL's error is the thread's own
-        videoReady_ = true;
-    });
-    // GDI's pixels meanwhile; the rest of the framebuffer is SDL's, made
-    // once the video is there.
+    video_ = std::thread([this] { StartVideo(); });
+    // GDI's pixels meanwhile; they go into the window surface once it is there.
     pixels_.assign(size_t(width_) * size_t(height_), 0);
     return true;
+}
+
+void SdlDriver::StartVideo() {
+    // SDL's errors are the thread's own: kept for the main thread.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        videoError_ = VideoError(videoSettings_, SDL_GetError());
+        videoReady_ = true;
+        return;
+    }
+    videoOk_ = true;
+    SDL_DisplayMode mode;
+    // SDL's first display is the one monitor RandR named; should it differ
+    // after all, SDL makes the window cover that display.
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && (mode.w != screen_.width || mode.h != screen_.height))
+        windowFlags_ |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    madeWindow_ = MakeWindow(windowFlags_, videoError_);
+    SDL_Surface* surface = madeWindow_ ? SDL_GetWindowSurface(madeWindow_) : nullptr;
+    if (surface && !SDL_MUSTLOCK(surface)) {
+        // The window surface's memory touched and shown once (black, as the
+        // window already is), here rather than in the first present: a fresh
+        // shared-memory surface costs a page fault a page on both sides.
+        std::memset(surface->pixels, 0, size_t(surface->h) * size_t(surface->pitch));
+        SDL_UpdateWindowSurface(madeWindow_);
+    }
+    videoReady_ = true;
 }
 
 bool SdlDriver::FinishOpen(bool wait) {
@@ -136,22 +161,15 @@ bool SdlDriver::FinishOpen(bool wait) {
     if (!wait && !videoReady_) return false;
     video_.join();
     behind_ = false;
-    std::string error;
     // SDL has its own connections now: ours can go without resetting a
     // server that has no other client.
     CloseScreenConnection(screen_);
-    if (!videoOk_) {
-        error = VideoError(videoSettings_, videoError_);
-    } else {
-        SDL_DisplayMode mode;
-        // SDL's first display is the one monitor RandR named; should it
-        // differ after all, SDL makes the window cover that display.
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && (mode.w != screen_.width || mode.h != screen_.height))
-            windowFlags_ |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    std::string error = videoError_;
+    if (error.empty()) {
+        ShowWholeScreen(madeWindow_);
         // GDI's pixels as a surface of their own; the first present below
         // moves them into the window surface when that fits (framebuffer.cpp).
-        if (MakeWindow(windowFlags_, error) && !OwnBuffer(std::move(pixels_)))
-            error = std::string("UHR_HOST: ") + SDL_GetError();
+        if (!OwnBuffer(std::move(pixels_))) error = std::string("UHR_HOST: ") + SDL_GetError();
     }
     if (!error.empty()) {
         // The program already runs: the run ends as an open that failed would.
@@ -179,6 +197,7 @@ void SdlDriver::Close() {
         behind_ = false;
         started = videoOk_;
         CloseScreenConnection(screen_);
+        if (madeWindow_) ShowWholeScreen(madeWindow_);
     }
     CloseFramebuffer();
     bool open = SDL_WasInit(SDL_INIT_VIDEO) != 0;
