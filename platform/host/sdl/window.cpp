@@ -125,6 +125,10 @@ bool SdlDriver::StartVideoBehind(const Settings& settings) {
     videoSettings_ = settings;
     videoReady_ = false;
     behind_ = true;
+    // SDL's video on X11 belongs to no thread, it must only never be used
+    // by two at once: the main thread makes no SDL call until it has joined
+    // this one (FinishOpen, Close).  Every other display opens on the main
+    // thread, as above.
     video_ = std::thread([this] { StartVideo(); });
     // GDI's pixels meanwhile; they go into the window surface once it is there.
     pixels_.assign(size_t(width_) * size_t(height_), 0);
