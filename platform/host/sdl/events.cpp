@@ -77,6 +77,9 @@ bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
         if ((foreign_ || hold_) && (timeout < 0 || timeout > 100)) timeout = 100;
         SDL_Event e;
         int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
+        // It read the connection last thing before it returned.
+        pumped_ = true;
+        lastPump_ = Ticks();
         if (!got) {
             if (deadline && int32_t(*deadline - Ticks()) <= 0) return false;
             continue;
@@ -94,10 +97,23 @@ bool SdlDriver::PollEvent(Event& event) {
     if (foreign_) WatchForeign();
     SDL_Event e;
     while (!TakePending(event)) {
-        if (!SDL_PollEvent(&e)) return false;
+        if (!NextSdlEvent(e)) return false;
         Translate(e);
     }
     return true;
+}
+
+bool SdlDriver::NextSdlEvent(SDL_Event& e) {
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
+    // Reading the display's connection (what SDL_PollEvent does every
+    // time) is a few system calls, and the program asks several times a
+    // step: once a millisecond is enough.
+    uint32_t now = Ticks();
+    if (pumped_ && now == lastPump_) return false;
+    pumped_ = true;
+    lastPump_ = now;
+    SDL_PumpEvents();
+    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
 }
 
 bool SdlDriver::TakePending(Event& event) {

@@ -112,6 +112,9 @@ private:
 
     // events.cpp
     bool TakePending(Event& event);
+    // SDL's next event without waiting; the display's connection is read
+    // at most once a millisecond.
+    bool NextSdlEvent(SDL_Event& e);
     void Push(const Event& e) { pending_.push_back(e); }
     void MoveTo(int x, int y);
     // A character typed by its code alone: a key-down carrying it, a key-up.
@@ -132,6 +135,8 @@ private:
     int height_ = 0;
     std::vector<uint32_t> pixels_;
     std::deque<Event> pending_;
+    bool pumped_ = false;
+    uint32_t lastPump_ = 0;        // when the display's connection was last read
     int lastX_ = -1;
     int lastY_ = -1;
     bool foreign_ = false;        // display-program mode: no input, no grab, pointer left alone
