@@ -13,6 +13,9 @@
 // surface.  The pixels are carried over into the new surface (or into a
 // buffer of ours when it no longer fits), GDI is pointed there, and the
 // whole screen is shown again.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -39,6 +42,25 @@ void CopyRows(void* to, size_t toPitch, const void* from, size_t fromPitch, int 
     for (int y = 0; y < h; ++y)
         std::memcpy(static_cast<uint8_t*>(to) + size_t(y) * toPitch,
                     static_cast<const uint8_t*>(from) + size_t(y) * fromPitch, size_t(w) * 4);
+}
+
+// Copies a w x h picture of ours into the surface and lets it go: each
+// megabyte copied goes back to the system at once, so that the two are never
+// both in memory whole (the process's peak would count both).
+void MoveInto(SDL_Surface* target, std::vector<uint32_t>& from, int w, int h) {
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t base = reinterpret_cast<uintptr_t>(from.data());
+    uintptr_t kept = (base + page - 1) & ~(page - 1);  // below it nothing goes back
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch),
+                    from.data() + size_t(y) * size_t(w), size_t(w) * 4);
+        uintptr_t copied = (base + size_t(y + 1) * size_t(w) * 4) & ~(page - 1);
+        if (copied >= kept + (uintptr_t(1) << 20) || (y + 1 == h && copied > kept)) {
+            madvise(reinterpret_cast<void*>(kept), copied - kept, MADV_DONTNEED);
+            kept = copied;
+        }
+    }
+    std::vector<uint32_t>().swap(from);
 }
 
 }  // namespace
@@ -76,7 +98,7 @@ void SdlDriver::CloseFramebuffer() {
     if (source_) SDL_FreeSurface(source_);
     source_ = nullptr;
     direct_ = nullptr;
-    pixels_ = {};
+    std::vector<uint32_t>().swap(pixels_);
 }
 
 uint32_t* SdlDriver::Pixels() { return direct_ ? static_cast<uint32_t*>(direct_->pixels) : pixels_.data(); }
@@ -101,11 +123,10 @@ void SdlDriver::PresentView(View& view, const std::vector<Rect>& changed) {
     if (!target) return;
     if (Fits(target)) {
         // The window shows the screen pixel for pixel again: GDI draws there.
-        CopyRows(target->pixels, size_t(target->pitch), pixels_.data(), size_t(width_) * 4, width_, height_);
-        direct_ = target;
         SDL_FreeSurface(source_);
         source_ = nullptr;
-        pixels_ = {};
+        MoveInto(target, pixels_, width_, height_);
+        direct_ = target;
         ScreenMoved();
         SDL_UpdateWindowSurface(view.window);
         return;
@@ -160,7 +181,7 @@ void SdlDriver::PresentDirect(const std::vector<Rect>& changed) {
     direct_ = nullptr;
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (Fits(target)) {
-        CopyRows(target->pixels, size_t(target->pitch), kept.data(), size_t(width_) * 4, width_, height_);
+        MoveInto(target, kept, width_, height_);
         direct_ = target;
         ScreenMoved();
         SDL_UpdateWindowSurface(window);
