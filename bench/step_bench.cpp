@@ -78,13 +78,29 @@ public:
         AnimationStep(SaverWindow);
         gdi::RectList changed = gdi::TakeDirtyRects();
         std::vector<host::Rect> rects;
-        for (const RECT& r : changed) rects.push_back(host::Rect{r.left, r.top, r.right, r.bottom});
+        for (const RECT& r : changed) {
+            rects.push_back(host::Rect{r.left, r.top, r.right, r.bottom});
+            presented_ += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
+        }
+        rects_ += static_cast<double>(rects.size());
+        ++steps_;
         driver_->Present(rects);
+    }
+
+    // What the host was handed a step: rectangles, and their area as a share
+    // of the sprite's square.
+    void Count(benchmark::State& state) const {
+        if (steps_ == 0) return;
+        const double side = SaverState.clockSize + 10.0;
+        state.counters["rects"] = rects_ / steps_;
+        state.counters["presented"] = presented_ / steps_ / (side * side);
     }
 
 private:
     std::unique_ptr<host::Driver> driver_;
     bool ok_ = false;
+    double rects_ = 0, presented_ = 0;
+    long steps_ = 0;
 };
 
 void BM_AnimationStep(benchmark::State& state) {
@@ -94,6 +110,7 @@ void BM_AnimationStep(benchmark::State& state) {
         return;
     }
     for (auto _ : state) saver.Step();
+    saver.Count(state);
 }
 BENCHMARK(BM_AnimationStep)
     ->Args({640, 480})
@@ -125,6 +142,7 @@ void BM_AnimationStepCold(benchmark::State& state) {
         clock_gettime(CLOCK_MONOTONIC, &end);
         state.SetIterationTime((end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) * 1e-9);
     }
+    saver.Count(state);
 }
 BENCHMARK(BM_AnimationStepCold)
     ->Args({640, 480})

@@ -75,6 +75,10 @@ bool Blit(DrawContext& dst, RECT rect, BlitSource* src, int sx, int sy, const Co
     const bool whole = CoversAll(pieces, dst.target);
     std::shared_ptr<PixelStore> prior;  // rows still to be copied in, for a rewrite
     Bitmap* from = src ? src->bitmap : nullptr;
+    // A plain copy of a bitmap onto the screen, which may know what is there.
+    const bool toScreen = dst.target.screen && from && rop == 0xCC && pieces.size() == 1;
+    const int px = sx + pieces[0].left - rect.left, py = sy + pieces[0].top - rect.top;
+    if (toScreen && compose::CopyToScreen(dst.target, pieces[0], *from, px, py)) return true;
     if (Bitmap* b = dst.target.bitmap) {
         switch (compose::Defer(compose::BlitCall{*b, from, rect, pieces, whole, sx, sy, conversion, rop})) {
         case compose::Deferred::Yes: return true;
@@ -104,6 +108,7 @@ bool Blit(DrawContext& dst, RECT rect, BlitSource* src, int sx, int sy, const Co
                    sy + piece.top - rect.top, conversion, rop, before);
     }
     EndDraw(dst, rect);
+    if (toScreen) compose::CopiedToScreen(pieces[0], *from, px, py);
     return true;
 }
 

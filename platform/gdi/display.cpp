@@ -1,13 +1,15 @@
 // The screen surface, window DCs on it, and the record of what changed.
 #include <algorithm>
 
+#include "compose/compose.h"
 #include "gdi_internal.h"
 
 namespace gdi {
 
 namespace {
 
-constexpr size_t kMaxDirty = 32;
+// Beyond this many rectangles the host gets their bounds.
+constexpr size_t kMaxDirty = 512;
 
 struct Display {
     Surface screen;
@@ -30,6 +32,7 @@ void AttachScreen(const Surface& screen) {
     if (!screen.pixels || screen.width <= 0 || screen.height <= 0) d.screen = Surface{};
     if (d.screen.pitch < d.screen.width) d.screen.pitch = d.screen.width;
     d.dirty.clear();
+    compose::ScreenReplaced();
 }
 
 const Surface& Screen() { return TheDisplay().screen; }
@@ -59,6 +62,7 @@ void MarkDirty(const RECT& rect) {
     Display& d = TheDisplay();
     Rect r = Rect(rect).intersected(Rect{0, 0, d.screen.width, d.screen.height});
     if (r.isEmpty()) return;
+    compose::ScreenWritten(r);
     // Merge with whatever it touches, until it touches nothing more.
     bool merged = true;
     while (merged) {
@@ -73,9 +77,17 @@ void MarkDirty(const RECT& rect) {
         }
     }
     d.dirty.push_back(r);
-    if (d.dirty.size() > kMaxDirty) {
-        d.dirty.assign(1, BoundsOf(d.dirty));
+    if (d.dirty.size() > kMaxDirty) d.dirty.assign(1, BoundsOf(d.dirty));
+}
+
+void MarkDirtyRects(const RectList& rects) {
+    Display& d = TheDisplay();
+    const Rect all{0, 0, d.screen.width, d.screen.height};
+    for (const Rect& rect : rects) {
+        Rect r = rect.intersected(all);
+        if (!r.isEmpty()) d.dirty.push_back(r);
     }
+    if (d.dirty.size() > kMaxDirty) d.dirty.assign(1, BoundsOf(d.dirty));
 }
 
 RectList TakeDirtyRects() {

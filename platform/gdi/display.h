@@ -37,9 +37,13 @@ HDC  CreateDisplayDC(int originX, int originY, const RectList& visible);
 void SetDisplayDCClip(HDC dc, int originX, int originY, const RectList& visible);
 void ReleaseDisplayDC(HDC dc);
 
-// The rectangles of the screen changed since the last call, merged.
+// The rectangles of the screen changed since the last call, merged where
+// that adds little.
 RectList TakeDirtyRects();
 void     MarkDirty(const RECT& rect);
+// Rectangles of one change that are already few and apart (the spans an
+// animation step changed): kept as they are.
+void     MarkDirtyRects(const RectList& rects);
 
 // Live object counts, for the host's `stats`.
 struct Counts {

@@ -4,6 +4,8 @@
 // (and so stored), and of the same chain with nothing deferred.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "canvas.h"
@@ -364,3 +366,216 @@ TEST(GdiCompose, TransparentBlitResult) {
 }
 
 }  // namespace
+
+// The animation step onto a real screen, which remembers what the last
+// square put there and writes only the pixels that change: chains of steps
+// (the background's square at the sprite's place, as the saver takes it)
+// must leave the screen and every bitmap as the same chain with nothing
+// deferred, and as the chain whose every result is looked at; the
+// rectangles handed to the host must hold every pixel that changed.
+struct ScreenScene {
+    static constexpr int kW = 120, kH = 90, kMargin = 3, kSW = 41, kSH = 27;
+    std::vector<uint32_t> pixels;
+    HDC display = 0;
+    Canvas back{kW, kH};
+    Canvas other{kW, kH, 32, RGB(90, 80, 70)};
+    Canvas* from = &back;  // the background the squares come from
+    Canvas comp{kW, kH};
+    Canvas sprite{kSW, kSH};
+    Canvas save{kSW, kSH};
+    Canvas mask{kSW, kSH, 1};
+    Canvas inverse{kSW, kSH, 1};
+    Canvas work{kSW, kSH};
+    bool look = false;
+    bool covered = true;  // every changed pixel lay in a dirty rectangle
+    size_t dirtyArea = 0;
+    std::vector<uint64_t> shown;  // the screen after each step, hashed
+
+    ScreenScene() : pixels(static_cast<size_t>(kW + 3) * kH, 0x123456) {
+        gdi::AttachScreen(gdi::Surface{pixels.data(), kW, kH, kW + 3});
+        display = gdi::CreateDisplayDC(0, 0, {RECT{0, 0, kW, kH}});
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) SetPixel(back.dc, x, y, RGB(5, x * 6, y * 8));
+        Face(0);
+        gdi::TakeDirtyRects();
+    }
+    ~ScreenScene() {
+        gdi::ReleaseDisplayDC(display);
+        gdi::AttachScreen(gdi::Surface{});
+    }
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * (kW + 3) + x]; }
+
+    // A face: the key around a disc of one colour, with a hand in it.
+    void Face(int n) {
+        for (int y = 0; y < sprite.height; ++y)
+            for (int x = 0; x < sprite.width; ++x) {
+                const int dx = 2 * x - kSW + 1, dy = 2 * y - kSH + 1;
+                const bool in = dx * dx * kSH * kSH + dy * dy * kSW * kSW <= kSW * kSW * kSH * kSH;
+                SetPixel(sprite.dc, x, y, !in ? kKey : x == 5 + 20 * n ? RGB(9, 9, 9 * y) : RGB(200, 100, 50));
+            }
+    }
+
+    void Blt(HDC d, int x, int y, int w, int h, HDC s, int sx, int sy, DWORD rop) {
+        BitBlt(d, x, y, w, h, s, sx, sy, rop);
+        // A pixel read makes the whole bitmap.
+        if (look)
+            for (const Canvas* c : {&back, &other, &comp, &sprite, &save, &mask, &inverse, &work}) c->At(0, 0);
+    }
+    void Blt(Canvas& d, Canvas& s, DWORD rop) { Blt(d.dc, 0, 0, d.width, d.height, s.dc, 0, 0, rop); }
+
+    void Transparent(int x, int y) {
+        Blt(save, sprite, SRCCOPY);
+        SetBkColor(sprite.dc, kKey);
+        Blt(mask, sprite, SRCCOPY);
+        SetBkColor(sprite.dc, kWhite);
+        Blt(inverse, mask, NOTSRCCOPY);
+        Blt(work.dc, 0, 0, work.width, work.height, comp.dc, x, y, SRCCOPY);
+        Blt(work, mask, SRCAND);
+        Blt(sprite, inverse, SRCAND);
+        Blt(work, sprite, SRCPAINT);
+        Blt(comp.dc, x, y, work.width, work.height, work.dc, 0, 0, SRCCOPY);
+        Blt(sprite, save, SRCCOPY);
+    }
+
+    // The step with the sprite's square at (x, y), of a side `side`, taken
+    // from the background at (bx, by) (where it lies beneath, unless given).
+    void Frame(int x, int y, int side = kSW + 2 * kMargin, int bx = -100, int by = -100) {
+        if (bx == -100) bx = x, by = y;
+        const std::vector<uint32_t> before = pixels;
+        gdi::TakeDirtyRects();
+        Blt(comp.dc, 0, 0, side, side, from->dc, bx, by, SRCCOPY);
+        Transparent(kMargin, kMargin);
+        Blt(display, x, y, side, side, comp.dc, 0, 0, SRCCOPY);
+        const gdi::RectList dirty = gdi::TakeDirtyRects();
+        uint64_t hash = 14695981039346656037u;
+        for (uint32_t p : pixels) hash = (hash ^ p) * 1099511628211u;
+        shown.push_back(hash);
+        for (const RECT& r : dirty) dirtyArea += static_cast<size_t>(r.right - r.left) * (r.bottom - r.top);
+        for (int v = 0; v < kH; ++v)
+            for (int u = 0; u < kW; ++u)
+                if (before[static_cast<size_t>(v) * (kW + 3) + u] != At(u, v) && !gdi::RectsContain(dirty, u, v))
+                    covered = false;
+    }
+    // Steps of (dx, dy) from (x, y), bouncing off the screen's edges beyond
+    // the margin, as the saver moves.
+    void Walk(int& x, int& y, int& dx, int& dy, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            x += dx;
+            y += dy;
+            if (x > kW - kSW - kMargin || x < -kMargin) dx = -dx, x = std::clamp(x, -kMargin, kW - kSW - kMargin);
+            if (y > kH - kSH - kMargin || y < -kMargin) dy = -dy, y = std::clamp(y, -kMargin, kH - kSH - kMargin);
+            Frame(x, y);
+        }
+    }
+
+    std::vector<COLORREF> Pixels() const {
+        std::vector<COLORREF> all(pixels.begin(), pixels.end());
+        for (const Canvas* c : {&back, &other, &comp, &sprite, &save, &mask, &inverse, &work})
+            for (int y = 0; y < c->height; ++y)
+                for (int x = 0; x < c->width; ++x) all.push_back(c->At(x, y));
+        return all;
+    }
+};
+
+TEST(GdiCompose, StepsOntoTheScreenGiveTheStoredPixels) {
+    constexpr int kW = ScreenScene::kW, kH = ScreenScene::kH;
+    const struct {
+        const char* name;
+        void (*run)(ScreenScene&);
+    } cases[] = {
+        {"a walk with bounces at every edge",
+         [](ScreenScene& s) { int x = 10, y = 8, dx = 2, dy = -2; s.Walk(x, y, dx, dy, 50); }},
+        {"a new face between steps, then the old one again",
+         [](ScreenScene& s) {
+             int x = 4, y = 4, dx = 2, dy = 2;
+             s.Walk(x, y, dx, dy, 3);
+             s.Face(1);
+             s.Walk(x, y, dx, dy, 2);
+             s.Face(0);
+             s.Walk(x, y, dx, dy, 2);
+         }},
+        {"the sprite drawn on in part and the background written between steps",
+         [](ScreenScene& s) {
+             int x = 40, y = 13, dx = -2, dy = 2;
+             s.Walk(x, y, dx, dy, 2);
+             SetPixel(s.sprite.dc, 5, 4, RGB(1, 2, 3));
+             s.Walk(x, y, dx, dy, 2);
+             SetPixel(s.back.dc, x + 4, y + 4, RGB(4, 5, 6));
+             s.Walk(x, y, dx, dy, 2);
+             PatBlt(s.back.dc, 0, 0, kW, kH, WHITENESS);
+             s.Walk(x, y, dx, dy, 2);
+             s.from = &s.other;
+             s.Walk(x, y, dx, dy, 2);
+         }},
+        {"other drawing on the screen, over the square and beside it",
+         [](ScreenScene& s) {
+             int x = 22, y = 10, dx = 2, dy = 2;
+             s.Walk(x, y, dx, dy, 2);
+             SetPixel(s.display, x + 6, y + 6, RGB(7, 7, 7));
+             s.Walk(x, y, dx, dy, 1);
+             PatBlt(s.display, 0, y + 2, kW, 3, BLACKNESS);
+             s.Walk(x, y, dx, dy, 1);
+             PatBlt(s.display, 0, 0, 3, 3, WHITENESS);
+             s.Walk(x, y, dx, dy, 2);
+             BitBlt(s.display, x + 1, y, 30, 10, s.display, x, y + 1, SRCCOPY);
+             s.Walk(x, y, dx, dy, 2);
+         }},
+        {"steps of other sizes, jumps, and a square of another side",
+         [](ScreenScene& s) {
+             s.Frame(5, 5);
+             s.Frame(10, 4);
+             s.Frame(9, 9);
+             s.Frame(9, 9);
+             s.Frame(50, 1);
+             s.Frame(51, 2, 40);
+             s.Frame(49, 0);
+             s.Frame(-3, 56);
+             s.Frame(-1, 58);
+             s.Frame(80, 50);
+             s.Frame(78, 48);
+             s.Frame(30, 30, 47, 31, 30);
+             s.Frame(32, 32, 47, 32, 32);
+         }},
+        {"the screen clipped, the square partly outside the clip",
+         [](ScreenScene& s) {
+             int x = 8, y = 28, dx = 2, dy = -2;
+             s.Walk(x, y, dx, dy, 2);
+             gdi::SetDisplayDCClip(s.display, 0, 0, {RECT{0, 0, kW, 30}});
+             s.Walk(x, y, dx, dy, 2);
+             gdi::SetDisplayDCClip(s.display, 0, 0, {RECT{0, 0, 44, kH}, RECT{50, 0, kW, kH}});
+             s.Walk(x, y, dx, dy, 2);
+             gdi::SetDisplayDCClip(s.display, 0, 0, {RECT{0, 0, kW, kH}});
+             s.Walk(x, y, dx, dy, 2);
+         }},
+        {"another screen attached between steps",
+         [](ScreenScene& s) {
+             int x = 8, y = 8, dx = 2, dy = 2;
+             s.Walk(x, y, dx, dy, 2);
+             std::fill(s.pixels.begin(), s.pixels.end(), 0x010203);
+             gdi::AttachScreen(gdi::Surface{s.pixels.data(), kW, kH, kW + 3});
+             s.Walk(x, y, dx, dy, 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = [&](bool deferred, bool look) {
+            gdi::compose::SetDeferral(deferred);
+            ScreenScene s;
+            s.look = look;
+            c.run(s);
+            gdi::compose::SetDeferral(true);
+            EXPECT_TRUE(s.covered) << "a changed pixel lies outside the rectangles handed to the host";
+            std::vector<COLORREF> all = s.Pixels();
+            all.insert(all.end(), s.shown.begin(), s.shown.end());
+            return std::make_pair(all, s.dirtyArea);
+        };
+        const auto described = run(true, false), stored = run(true, true), plain = run(false, false);
+        // Every bitmap in the end, and the screen after every step.
+        EXPECT_TRUE(described.first == stored.first) << "pixels differ from the chain looked at after every step";
+        EXPECT_TRUE(described.first == plain.first) << "pixels differ from the chain with nothing deferred";
+        if (gdi::compose::Deferring()) {
+            EXPECT_LT(described.second, plain.second) << "the steps wrote no less than whole squares";
+        }
+        EXPECT_TRUE(CountsAreZero());
+    }
+}

@@ -73,5 +73,18 @@ uint8_t* StoredBase(const Bitmap& bitmap);
 // Ask after the destination is resolved: the rows are made as they are read.
 bool SourceRows(Bitmap& bitmap, RowSource& rows);
 
+// The screen remembers what a plain copy of a described square put there
+// (screen.cpp), so that the next such copy writes only what changes.
+// CopyToScreen: a plain copy of `src` from (sx, sy) onto `at` of the screen
+// (one piece, inside the screen), done here when the screen holds the last
+// one (then the changed pixels are marked dirty); false when not done.
+bool CopyToScreen(const Target& screen, const RECT& at, Bitmap& src, int sx, int sy);
+// After such a copy done otherwise (and marked dirty): what `at` now holds.
+void CopiedToScreen(const RECT& at, Bitmap& src, int sx, int sy);
+// Anything else written onto the screen in `rect`, or a new screen: what it
+// held there is forgotten.
+void ScreenWritten(const RECT& rect);
+void ScreenReplaced();
+
 }  // namespace compose
 }  // namespace gdi

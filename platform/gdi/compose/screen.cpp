@@ -1,0 +1,300 @@
+// What the screen holds (compose.h): a square copied onto it from a rule over
+// a patch (the animation step's composition: the sprite laid over a square of
+// the background) is remembered as that description, and the next such copy
+// writes only the pixels whose value changes.
+//
+// The screen's rectangle `at` then holds, at screen pixel p:
+//     the sprite's pixel at p - origin, where that lies inside the sprite and
+//     is not the key colour;
+//     the background's pixel at p + offset everywhere else.
+// The sprite's and the background's stores are held here, so they stay as
+// they are while remembered (whoever writes a shared store takes fresh memory
+// first).  Any other write to the screen in or across `at` forgets it
+// (ScreenWritten, from the dirty record), and so does a new screen.
+//
+// Two such copies with the same background at the same offset differ only
+// where f_old(p - oldOrigin) != f_new(p - newOrigin), f being the sprite's
+// pixel, or "key" where it has the key colour and outside it.  With
+// q = p - newOrigin and the step d = newOrigin - oldOrigin that is
+// f_new(q) != f_old(q + d): spans in the sprite's coordinates that depend on
+// the two stores and the step alone.  They are made in one pass over the
+// sprites and kept while the stores are in use (a face lasts a second, a
+// direction until the next bounce).
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "state.h"
+
+namespace gdi::compose {
+
+namespace {
+
+// Unchanged pixels between two changed ones are written too when the gap is
+// this short (a cache line's worth): a span costs more than a few pixels.
+constexpr int kWriteGap = 16;
+// The dirty record gets bands of this many rows, each band's spans joined
+// across gaps this short: the host sends each rectangle as one request.
+constexpr int kBandRows = 16;
+constexpr int kBandGap = 32;
+// Steps further than this are written whole.
+constexpr int kMaxStep = 64;
+
+struct Shown {
+    Rect at;  // on the screen
+    std::shared_ptr<PixelStore> sprite;
+    size_t spriteStride = 0;
+    int width = 0;  // the sprite's size
+    int height = 0;
+    uint32_t key = 0;
+    int ox = 0;  // where the sprite's (0, 0) lies on the screen
+    int oy = 0;
+    std::shared_ptr<PixelStore> back;
+    size_t backStride = 0;
+    int bx = 0;  // the background's pixel under screen pixel p is p + (bx, by)
+    int by = 0;
+};
+
+// Where a sprite placed at q + step (`was`) and one placed at q (`now`) differ.
+struct Changes {
+    std::shared_ptr<PixelStore> was, now;
+    int dx = 0, dy = 0;
+    int width = 0, height = 0;
+    uint32_t key = 0;
+    int top = 0;                    // q of the first row
+    std::vector<uint32_t> rowStart;  // each row's first span, and one past the last row's
+    Spans spans;                     // in q
+    RectList rects;                  // in q: bands for the dirty record
+};
+
+struct Memory {
+    std::optional<Shown> shown;
+    std::vector<Changes> changes;
+    std::vector<uint32_t> rowWas, rowNow;  // scratch
+    Spans band;
+};
+
+Memory& TheMemory() {
+    static Memory* memory = new Memory;  // never destroyed: the stores it holds go back to the pool
+    return *memory;
+}
+
+void Forget(Memory& m) {
+    m.shown.reset();
+    m.changes.clear();
+}
+
+// What a plain copy of `at` (screen) from (sx, sy) of `s` puts on the screen,
+// when it is a sprite over a background.
+bool Describe(const PixelState& s, const Rect& at, int sx, int sy, Shown& out) {
+    if (s.mono || !s.rule || !s.patch) return false;
+    const Rule& rule = *s.rule;
+    if (rule.whenKey.kind != Term::Own || rule.whenOther.kind != Term::Source || !rule.source) return false;
+    // All of it over the patch: the pixels beneath are the background's.
+    if (!Rect(s.patch->at).contains(Rect{sx, sy, sx + at.width(), sy + at.height()})) return false;
+    const PixelState& from = *s.patch->from;
+    if (!from.store || from.mono) return false;
+    out.at = at;
+    out.sprite = rule.source;
+    out.spriteStride = rule.sourceStride;
+    out.width = s.ruleAt.right - s.ruleAt.left;
+    out.height = s.ruleAt.bottom - s.ruleAt.top;
+    out.key = rule.key;
+    out.ox = at.left - sx + s.ruleAt.left;
+    out.oy = at.top - sy + s.ruleAt.top;
+    out.back = from.store;
+    out.backStride = from.stride;
+    out.bx = s.patch->x - s.patch->at.left + sx - at.left;
+    out.by = s.patch->y - s.patch->at.top + sy - at.top;
+    return true;
+}
+
+// Row y of a sprite from column x, n pixels, as f: the pixel, or the key.
+void FRow(const PixelStore& store, size_t stride, int width, int height, uint32_t key, int y, int x, int n,
+          uint32_t* out) {
+    std::fill_n(out, n, key);
+    if (y < 0 || y >= height) return;
+    const int a = std::max(x, 0), b = std::min(x + n, width);
+    if (a >= b) return;
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(store.block.data + static_cast<size_t>(y) * stride);
+    for (int i = a; i < b; ++i) {
+        const uint32_t v = row[i];
+        out[i - x] = (v & 0xFFFFFFu) == key ? key : v;
+    }
+}
+
+// Sorted spans joined where the gap between two is at most `gap`.
+void Join(Spans& spans, int gap) {
+    size_t n = 0;
+    for (const Span& s : spans) {
+        if (n > 0 && s.first - spans[n - 1].second <= gap) {
+            spans[n - 1].second = std::max(spans[n - 1].second, s.second);
+        } else {
+            spans[n++] = s;
+        }
+    }
+    spans.resize(n);
+}
+
+void Make(Memory& m, Changes& c, size_t wasStride, size_t nowStride) {
+    const int left = std::min(0, -c.dx), right = std::max(c.width, c.width - c.dx);
+    const int top = std::min(0, -c.dy), bottom = std::max(c.height, c.height - c.dy);
+    const int n = right - left;
+    c.top = top;
+    m.rowWas.resize(static_cast<size_t>(n));
+    m.rowNow.resize(static_cast<size_t>(n));
+    for (int y = top; y < bottom; ++y) {
+        c.rowStart.push_back(static_cast<uint32_t>(c.spans.size()));
+        FRow(*c.was, wasStride, c.width, c.height, c.key, y + c.dy, left + c.dx, n, m.rowWas.data());
+        FRow(*c.now, nowStride, c.width, c.height, c.key, y, left, n, m.rowNow.data());
+        const size_t first = c.spans.size();
+        for (int i = 0; i < n;) {
+            if (m.rowWas[i] == m.rowNow[i]) {
+                ++i;
+                continue;
+            }
+            int j = i + 1;
+            while (j < n && m.rowWas[j] != m.rowNow[j]) ++j;
+            if (c.spans.size() > first && left + i - c.spans.back().second <= kWriteGap) {
+                c.spans.back().second = left + j;
+            } else {
+                c.spans.emplace_back(left + i, left + j);
+            }
+            i = j;
+        }
+    }
+    c.rowStart.push_back(static_cast<uint32_t>(c.spans.size()));
+    // The dirty record's bands.
+    for (int y = top; y < bottom; y += kBandRows) {
+        const int end = std::min(bottom, y + kBandRows);
+        m.band.assign(c.spans.begin() + c.rowStart[y - top], c.spans.begin() + c.rowStart[end - top]);
+        std::sort(m.band.begin(), m.band.end());
+        Join(m.band, kBandGap);
+        for (const Span& s : m.band) c.rects.push_back(Rect{s.first, y, s.second, end});
+    }
+}
+
+// The changes from the screen's sprite to the new one, made when not kept.
+const Changes& ChangesFor(Memory& m, const Shown& was, const Shown& now) {
+    const int dx = now.ox - was.ox, dy = now.oy - was.oy;
+    // Only what the two copies use is kept.
+    std::erase_if(m.changes, [&](const Changes& c) {
+        return (c.was != was.sprite && c.was != now.sprite) || (c.now != was.sprite && c.now != now.sprite);
+    });
+    for (const Changes& c : m.changes) {
+        if (c.was == was.sprite && c.now == now.sprite && c.dx == dx && c.dy == dy && c.key == now.key) return c;
+    }
+    Changes& c = m.changes.emplace_back();
+    c.was = was.sprite;
+    c.now = now.sprite;
+    c.dx = dx;
+    c.dy = dy;
+    c.width = now.width;
+    c.height = now.height;
+    c.key = now.key;
+    Make(m, c, was.spriteStride, now.spriteStride);
+    return c;
+}
+
+// The sprite's pixels where they are not the key, the background's where
+// they are.
+UHR_ROW_KERNEL
+void SpriteOver(const uint32_t* __restrict sprite, const uint32_t* __restrict back, uint32_t* __restrict out, int n,
+                uint32_t key) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = sprite[i];
+        out[i] = (v & 0xFFFFFFu) == key ? back[i] : v;
+    }
+}
+const auto kSpriteOver = FastPaths<&SpriteOver>::Pick();
+
+// Screen row y from x0 to x1 as the copy makes it.
+void WriteRow(const Target& screen, const Shown& s, int y, int x0, int x1) {
+    uint32_t* out = screen.row32(y) + x0;
+    const uint32_t* back = reinterpret_cast<const uint32_t*>(s.back->block.data +
+                                                             static_cast<size_t>(y + s.by) * s.backStride) +
+                           (x0 + s.bx);
+    const int qy = y - s.oy;
+    int a = x1, b = x1;  // the sprite's columns
+    if (qy >= 0 && qy < s.height) {
+        a = std::clamp(s.ox, x0, x1);
+        b = std::clamp(s.ox + s.width, a, x1);
+    }
+    if (a > x0) std::memcpy(out, back, static_cast<size_t>(a - x0) * 4);
+    if (a < b) {
+        const uint32_t* sprite =
+            reinterpret_cast<const uint32_t*>(s.sprite->block.data + static_cast<size_t>(qy) * s.spriteStride) +
+            (a - s.ox);
+        kSpriteOver(sprite, back + (a - x0), out + (a - x0), b - a, s.key);
+    }
+    if (x1 > b) std::memcpy(out + (b - x0), back + (b - x0), static_cast<size_t>(x1 - b) * 4);
+}
+
+void WriteRect(const Target& screen, const Shown& s, const Rect& r, RectList& dirty) {
+    if (r.isEmpty()) return;
+    for (int y = r.top; y < r.bottom; ++y) WriteRow(screen, s, y, r.left, r.right);
+    dirty.push_back(r);
+}
+
+}  // namespace
+
+bool CopyToScreen(const Target& screen, const RECT& at, Bitmap& src, int sx, int sy) {
+    Memory& m = TheMemory();
+    Shown now;
+    if (!Deferring() || !m.shown || !Describe(*src.pixels, at, sx, sy, now)) return false;
+    const Shown& was = *m.shown;
+    const Rect both = was.at.intersected(now.at);
+    if (now.back != was.back || now.bx != was.bx || now.by != was.by || now.key != was.key ||
+        now.width != was.width || now.height != was.height || both.isEmpty() ||
+        std::abs(now.ox - was.ox) > kMaxStep || std::abs(now.oy - was.oy) > kMaxStep) {
+        return false;
+    }
+    const Changes& c = ChangesFor(m, was, now);
+    RectList dirty;
+    // Outside the old square: all of it.
+    WriteRect(screen, now, Rect{now.at.left, now.at.top, now.at.right, both.top}, dirty);
+    WriteRect(screen, now, Rect{now.at.left, both.bottom, now.at.right, now.at.bottom}, dirty);
+    WriteRect(screen, now, Rect{now.at.left, both.top, both.left, both.bottom}, dirty);
+    WriteRect(screen, now, Rect{both.right, both.top, now.at.right, both.bottom}, dirty);
+    // Inside it: what changes.
+    const int rows = static_cast<int>(c.rowStart.size()) - 1;
+    const int y0 = std::max(static_cast<int>(both.top), now.oy + c.top);
+    const int y1 = std::min(static_cast<int>(both.bottom), now.oy + c.top + rows);
+    for (int y = y0; y < y1; ++y) {
+        const int row = y - now.oy - c.top;
+        for (uint32_t i = c.rowStart[row]; i < c.rowStart[row + 1]; ++i) {
+            const int x0 = std::max(static_cast<int>(both.left), c.spans[i].first + now.ox);
+            const int x1 = std::min(static_cast<int>(both.right), c.spans[i].second + now.ox);
+            if (x0 < x1) WriteRow(screen, now, y, x0, x1);
+        }
+    }
+    for (const Rect& r : c.rects) {
+        const Rect on = r.translated(now.ox, now.oy).intersected(both);
+        if (!on.isEmpty()) dirty.push_back(on);
+    }
+    MarkDirtyRects(dirty);
+    m.shown = std::move(now);
+    return true;
+}
+
+void CopiedToScreen(const RECT& at, Bitmap& src, int sx, int sy) {
+    Memory& m = TheMemory();
+    Shown now;
+    if (!Deferring() || !Describe(*src.pixels, at, sx, sy, now)) return;
+    if (m.shown) {
+        // What the last square's stores were is of no more use.
+        std::erase_if(m.changes, [&](const Changes& c) { return c.was != now.sprite || c.now != now.sprite; });
+    }
+    m.shown = std::move(now);
+}
+
+void ScreenWritten(const RECT& rect) {
+    Memory& m = TheMemory();
+    if (m.shown && !m.shown->at.intersected(rect).isEmpty()) Forget(m);
+}
+
+void ScreenReplaced() { Forget(TheMemory()); }
+
+}  // namespace gdi::compose
