@@ -10,6 +10,7 @@
 // makes them; key and text colours, single pixels written and read, whole
 // bitmaps read in between, clipping, and bitmaps deleted and made again while
 // others may still show them.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -198,15 +199,30 @@ private:
 
     // The animation step: a square of the background into the composition's
     // corner, the sprite laid over it inside a margin, the square onto the
-    // screen.
+    // screen.  Mostly as the saver moves it: a small step from the last one,
+    // the screen's square where the background's lies (the screen then knows
+    // what the last square left there); sometimes anywhere.
     void Step(Bytes& in) {
         const int background = kBackground, composition = kComposition, sprite = in.next() % 2;
         const int side = 17, margin = 2;
-        int bx = in.range(-2, 16), by = in.range(-2, 12);
-        TRACE("Step: ");
+        const uint8_t how = in.next();
+        int bx, by, x, y;
+        if (how % 4) {
+            stepX_ = std::clamp(stepX_ + in.range(-3, 4), -4, 24);
+            stepY_ = std::clamp(stepY_ + in.range(-3, 4), -4, 18);
+            bx = x = stepX_;
+            by = y = stepY_;
+            if (how % 8 == 1) x += in.range(-2, 3);  // the background elsewhere
+        } else {
+            bx = in.range(-2, 16);
+            by = in.range(-2, 12);
+            x = in.range(-4, 30);
+            y = in.range(-4, 24);
+        }
+        TRACE("Step(%d, %d onto %d, %d): ", bx, by, x, y);
         BitBlt(dcs_[composition], 0, 0, side, side - 4, dcs_[background], bx, by, SRCCOPY);
         TransparentOf(dcs_[composition], sprite, margin, margin);
-        BitBlt(screenDC_, in.range(-4, 30), in.range(-4, 24), side, side - 4, dcs_[composition], 0, 0, SRCCOPY);
+        BitBlt(screenDC_, x, y, side, side - 4, dcs_[composition], 0, 0, SRCCOPY);
     }
 
     void Colours(Bytes& in) {
@@ -279,6 +295,7 @@ private:
 
     std::vector<uint32_t> screen_;
     HDC screenDC_ = 0;
+    int stepX_ = 8, stepY_ = 6;  // the last step's square
     HBRUSH brush_ = 0;
     HGDIOBJ stock_ = 0;
     HDC dcs_[kBitmaps] = {};

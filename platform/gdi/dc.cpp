@@ -121,6 +121,17 @@ bool BeginDraw(HDC handle, DrawContext& context, Use use) {
     return true;
 }
 
+bool ReadyToPaint(DrawContext& context, const RectList& rects) {
+    Bitmap* b = context.target.bitmap;
+    if (!b) return context.target.valid();
+    const Rect all{0, 0, b->width, b->height};
+    const bool whole = context.clip->size() == 1 && Rect((*context.clip)[0]) == all &&
+                       CombineRects(RectList{all}, rects, RGN_DIFF).empty();
+    if (!compose::Resolve(*b, whole ? compose::Access::Overwrite : compose::Access::Write)) return false;
+    context.target = TargetOf(*context.dc);
+    return context.target.valid();
+}
+
 void EndDraw(const DrawContext& context, const RECT& touched) {
     if (!context.target.screen) return;
     RECT r{std::max(touched.left, context.clipBox.left), std::max(touched.top, context.clipBox.top),

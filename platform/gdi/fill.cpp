@@ -31,10 +31,12 @@ bool RegionOnTarget(const DrawContext& c, HRGN region, RectList& out) {
 
 using namespace gdi;
 
+// A region filled over the whole bitmap (a picture drawn afresh) does not
+// keep the pixels it replaces.
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
     DrawContext c;
     RectList rects;
-    if (!BeginDraw(dc, c) || !RegionOnTarget(c, region, rects)) return FALSE;
+    if (!BeginDraw(dc, c, Use::Blit) || !RegionOnTarget(c, region, rects) || !ReadyToPaint(c, rects)) return FALSE;
     Paint paint;
     if (!BrushPaint(c, brush, paint)) return FALSE;
     FillTargetRects(c, rects, paint, kPatCopy);

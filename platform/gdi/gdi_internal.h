@@ -231,6 +231,11 @@ struct DrawContext {
 // has no pixels yet.
 enum class Use { Read, Write, Blit };
 bool BeginDraw(HDC handle, DrawContext& context, Use use = Use::Write);
+// After BeginDraw with Use::Blit, for a call that paints `rects` (target
+// coordinates, clipped as it draws) without reading what is there: the
+// target made ready as for Use::Write, except that a bitmap painted whole
+// gets fresh memory without copying its old pixels.
+bool ReadyToPaint(DrawContext& context, const RectList& rects);
 // Marks what a drawing call may have changed, for the host to present.
 void EndDraw(const DrawContext& context, const RECT& touched);
 

@@ -405,13 +405,19 @@ struct ScreenScene {
     }
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * (kW + 3) + x]; }
 
-    // A face: the key around a disc of one colour, with a hand in it.
+    // A face drawn afresh, as the clock draws it: the key everywhere, a disc
+    // of one colour, a hand in it.
     void Face(int n) {
+        HRGN all = CreateRectRgn(0, 0, kSW, kSH);
+        HBRUSH key = CreateSolidBrush(kKey);
+        FillRgn(sprite.dc, all, key);
+        DeleteObject(key);
+        DeleteObject(all);
         for (int y = 0; y < sprite.height; ++y)
             for (int x = 0; x < sprite.width; ++x) {
                 const int dx = 2 * x - kSW + 1, dy = 2 * y - kSH + 1;
-                const bool in = dx * dx * kSH * kSH + dy * dy * kSW * kSW <= kSW * kSW * kSH * kSH;
-                SetPixel(sprite.dc, x, y, !in ? kKey : x == 5 + 20 * n ? RGB(9, 9, 9 * y) : RGB(200, 100, 50));
+                if (dx * dx * kSH * kSH + dy * dy * kSW * kSW <= kSW * kSW * kSH * kSH)
+                    SetPixel(sprite.dc, x, y, x == 5 + 20 * n ? RGB(9, 9, 9 * y) : RGB(200, 100, 50));
             }
     }
 

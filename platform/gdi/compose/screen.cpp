@@ -32,8 +32,10 @@ namespace gdi::compose {
 
 namespace {
 
-// Unchanged pixels between two changed ones are written too when the gap is
-// this short (a cache line's worth): a span costs more than a few pixels.
+// What changes is written in blocks of this many pixels (a cache line's
+// worth), joined across gaps of at most kWriteGap: a span costs more than a
+// few pixels, and the changes of a patterned face lie scattered.
+constexpr int kBlock = 16;
 constexpr int kWriteGap = 16;
 // The dirty record gets bands of this many rows, each band's spans joined
 // across gaps this short: the host sends each rectangle as one request.
@@ -73,6 +75,7 @@ struct Memory {
     std::optional<Shown> shown;
     std::vector<Changes> changes;
     std::vector<uint32_t> rowWas, rowNow;  // scratch
+    std::vector<uint8_t> differ;
     Spans band;
 };
 
@@ -111,18 +114,36 @@ bool Describe(const PixelState& s, const Rect& at, int sx, int sy, Shown& out) {
     return true;
 }
 
-// Row y of a sprite from column x, n pixels, as f: the pixel, or the key.
+// The pixels as f: the key for every pixel of the key colour.
+UHR_ROW_KERNEL
+void Normalise(const uint32_t* __restrict in, uint32_t* __restrict out, int n, uint32_t key) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = in[i];
+        out[i] = (v & 0xFFFFFFu) == key ? key : v;
+    }
+}
+const auto kNormalise = FastPaths<&Normalise>::Pick();
+
+// 1 where the two differ, else 0.
+UHR_ROW_KERNEL
+void Differ(const uint32_t* __restrict a, const uint32_t* __restrict b, uint8_t* __restrict out, int n) {
+    for (int i = 0; i < n; ++i) out[i] = a[i] != b[i];
+}
+const auto kDiffer = FastPaths<&Differ>::Pick();
+
+// Row y of a sprite from column x, n pixels, as f: the pixel, or the key
+// (outside it too).
 void FRow(const PixelStore& store, size_t stride, int width, int height, uint32_t key, int y, int x, int n,
           uint32_t* out) {
-    std::fill_n(out, n, key);
-    if (y < 0 || y >= height) return;
-    const int a = std::max(x, 0), b = std::min(x + n, width);
-    if (a >= b) return;
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(store.block.data + static_cast<size_t>(y) * stride);
-    for (int i = a; i < b; ++i) {
-        const uint32_t v = row[i];
-        out[i - x] = (v & 0xFFFFFFu) == key ? key : v;
+    const int a = std::clamp(0, x, x + n), b = std::clamp(width, a, x + n);
+    if (y < 0 || y >= height || a >= b) {
+        std::fill_n(out, n, key);
+        return;
     }
+    std::fill_n(out, a - x, key);
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(store.block.data + static_cast<size_t>(y) * stride);
+    kNormalise(row + a, out + (a - x), b - a, key);
+    std::fill_n(out + (b - x), x + n - b, key);
 }
 
 // Sorted spans joined where the gap between two is at most `gap`.
@@ -145,24 +166,30 @@ void Make(Memory& m, Changes& c, size_t wasStride, size_t nowStride) {
     c.top = top;
     m.rowWas.resize(static_cast<size_t>(n));
     m.rowNow.resize(static_cast<size_t>(n));
+    // Zeros past the row's end, for its last block.
+    m.differ.assign(static_cast<size_t>(n) + kBlock, 0);
     for (int y = top; y < bottom; ++y) {
         c.rowStart.push_back(static_cast<uint32_t>(c.spans.size()));
         FRow(*c.was, wasStride, c.width, c.height, c.key, y + c.dy, left + c.dx, n, m.rowWas.data());
         FRow(*c.now, nowStride, c.width, c.height, c.key, y, left, n, m.rowNow.data());
+        kDiffer(m.rowWas.data(), m.rowNow.data(), m.differ.data(), n);
+        // Blocks of kBlock pixels with a change in them, joined across gaps
+        // of at most kWriteGap.
         const size_t first = c.spans.size();
-        for (int i = 0; i < n;) {
-            if (m.rowWas[i] == m.rowNow[i]) {
-                ++i;
-                continue;
+        const uint8_t* d = m.differ.data();
+        for (int i = 0; i < n; i += kBlock) {
+            uint64_t any = 0, word = 0;
+            for (int k = 0; k < kBlock; k += 8) {
+                std::memcpy(&word, d + i + k, 8);
+                any |= word;
             }
-            int j = i + 1;
-            while (j < n && m.rowWas[j] != m.rowNow[j]) ++j;
+            if (!any) continue;
+            const int end = std::min(n, i + kBlock);
             if (c.spans.size() > first && left + i - c.spans.back().second <= kWriteGap) {
-                c.spans.back().second = left + j;
+                c.spans.back().second = left + end;
             } else {
-                c.spans.emplace_back(left + i, left + j);
+                c.spans.emplace_back(left + i, left + end);
             }
-            i = j;
         }
     }
     c.rowStart.push_back(static_cast<uint32_t>(c.spans.size()));
