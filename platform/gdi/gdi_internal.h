@@ -49,11 +49,21 @@ void ReleasePixels(PixelBlock block);
 
 enum class Kind : uint8_t { Bitmap, Brush, Pen, Region, Font, Palette, Dc };
 
+namespace compose {
+struct Runs;
+struct FreeRuns {
+    void operator()(Runs* runs) const;
+};
+}  // namespace compose
+
 // Pixel memory, shared by bitmaps after a whole-bitmap copy until one of them
 // is written (the transparent blit saves its bitmap and copies it back each
 // time: sharing makes both copies free).
 struct PixelStore {
     PixelBlock block;
+    // compose/ only: the runs of non-key pixels found in it, while its pixels
+    // stay as they are (compose/runs.h).
+    std::unique_ptr<compose::Runs, compose::FreeRuns> runs;
     explicit PixelStore(PixelBlock b) : block(b) {}
     PixelStore(const PixelStore&) = delete;
     PixelStore& operator=(const PixelStore&) = delete;

@@ -10,6 +10,7 @@
 //     clock and writes the screen in one pass).
 #include <algorithm>
 
+#include "runs.h"
 #include "state.h"
 
 #ifndef UHR_DEFERRED_GDI
@@ -97,6 +98,8 @@ bool Describe(PixelState& d, PixelState& s, const Conversion& conversion, uint8_
         if (!Resolve(s, Access::Read)) return false;
         rule.source = s.store;
         rule.sourceStride = s.stride;
+        rule.width = s.width;
+        rule.height = s.height;
         rule.key = conversion.key & 0xFFFFFFu;
         sKey = Term{Kind::Value, 0xFF};
         sOther = Term{Kind::Value, 0x00};
@@ -194,6 +197,7 @@ Deferred Overlay(PixelState& d, PixelState& s, const RECT& rect) {
     // Onto the pixels themselves: only the rule's other pixels are written,
     // and the view then shows them as they are.
     Detach(d, &s);
+    Changed(*d.store);
     for (int row = 0; row < s.height; ++row) {
         OverlayRow(*s.rule, row, 0, s.width, d.Row(rect.top + row) + static_cast<size_t>(rect.left) * 4);
     }

@@ -1,10 +1,13 @@
 // Evaluating rules (rules.h), and how blits combine their terms.
 #include "rules.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "gdi/gdi_internal.h"
 #include "gdi/raster.h"
+#include "runs.h"
 
 namespace gdi::compose {
 
@@ -58,10 +61,56 @@ const uint32_t* SourceRow(const Rule& rule, int y, int x0) {
            x0;
 }
 
+const Runs* RunsFor(const Rule& rule) {
+    return RunsOf(*rule.source, rule.sourceStride, rule.width, rule.height, rule.key);
+}
+
+// The pieces of columns [x0, x0 + n) of row y in order: key(at, count) for
+// the key's, other(at, count) for the rest, `at` counted from x0.
+template <class Key, class Other>
+void ForPieces(const Runs& runs, int y, int x0, int n, Key key, Other other) {
+    const int x1 = x0 + n;
+    const Runs::Span* span = runs.Begin(y);
+    const Runs::Span* end = runs.End(y);
+    // The first span that ends past x0.
+    span = std::upper_bound(span, end, x0, [](int x, const Runs::Span& s) { return x < s.end; });
+    int x = x0;
+    for (; span != end && span->begin < x1; ++span) {
+        const int b = std::max(span->begin, x0), e = std::min(span->end, x1);
+        if (b > x) key(x - x0, b - x);
+        other(b - x0, e - b);
+        x = e;
+    }
+    if (x < x1) key(x - x0, x1 - x);
+}
+
+// One piece of a colour row from a term.
+void Put(Term t, const uint32_t* s, const uint32_t* own, uint32_t* out, int at, int count) {
+    switch (t.kind) {
+    case Kind::Value: std::fill_n(out + at, count, t.value); break;
+    case Kind::Source: std::memcpy(out + at, s + at, static_cast<size_t>(count) * 4); break;
+    case Kind::Own: std::memcpy(out + at, own + at, static_cast<size_t>(count) * 4); break;
+    }
+}
+
 }  // namespace
 
 void EvaluateRow(const Rule& rule, bool mono, const uint8_t* own, int y, int x0, int n, uint8_t* out) {
     const uint32_t* s = SourceRow(rule, y, x0);
+    if (const Runs* runs = RunsFor(rule)) {
+        if (mono) {
+            const auto fill = [out](Term t) {
+                return [out, t](int at, int count) { std::memset(out + at, static_cast<int>(t.value), count); };
+            };
+            ForPieces(*runs, y, x0, n, fill(rule.whenKey), fill(rule.whenOther));
+            return;
+        }
+        const uint32_t* o = reinterpret_cast<const uint32_t*>(own);
+        uint32_t* to = reinterpret_cast<uint32_t*>(out);
+        const auto put = [s, o, to](Term t) { return [s, o, to, t](int at, int count) { Put(t, s, o, to, at, count); }; };
+        ForPieces(*runs, y, x0, n, put(rule.whenKey), put(rule.whenOther));
+        return;
+    }
     if (mono) {
         RunFast<&MonoRow>(s, out, n, rule.key, static_cast<uint8_t>(rule.whenKey.value),
                           static_cast<uint8_t>(rule.whenOther.value));
@@ -73,8 +122,15 @@ void EvaluateRow(const Rule& rule, bool mono, const uint8_t* own, int y, int x0,
 }
 
 void OverlayRow(const Rule& rule, int y, int x0, int n, uint8_t* d) {
+    if (rule.whenOther.kind == Kind::Own) return;  // the pixels beneath onto themselves
     const uint32_t* s = SourceRow(rule, y, x0);
     uint32_t* out = reinterpret_cast<uint32_t*>(d);
+    if (const Runs* runs = RunsFor(rule)) {
+        ForPieces(
+            *runs, y, x0, n, [](int, int) {},
+            [&rule, s, out](int at, int count) { Put(rule.whenOther, s, nullptr, out, at, count); });
+        return;
+    }
     switch (rule.whenOther.kind) {
     case Kind::Own: break;  // the pixels beneath onto themselves
     case Kind::Value: RunFast<&InPlaceRow<Kind::Value>>(s, out, n, rule.key, rule.whenOther.value); break;

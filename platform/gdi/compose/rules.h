@@ -37,6 +37,7 @@ struct Term {
 struct Rule {
     std::shared_ptr<PixelStore> source;  // colour pixels, the rule's size
     size_t sourceStride = 0;
+    int width = 0, height = 0;           // the rule's size
     uint32_t key = 0;                    // 0x00RRGGBB
     Term whenKey, whenOther;
 
@@ -45,11 +46,13 @@ struct Rule {
 
 // Row y of the rule from column x0, n pixels, into `out` (the bitmap's
 // format); `own` the pixels beneath from column x0, when a term uses them
-// (never `out` itself).
+// (never `out` itself).  Where the source's runs are worth it (runs.h) each
+// term is copied or filled span by span, else decided pixel by pixel.
 void EvaluateRow(const Rule& rule, bool mono, const uint8_t* own, int y, int x0, int n, uint8_t* out);
 
 // The same laid over the colour pixels `d` in place, when the key's pixels
-// are the ones beneath: only the others are written.
+// are the ones beneath: only the others are written (from the runs, only
+// they are read).
 void OverlayRow(const Rule& rule, int y, int x0, int n, uint8_t* d);
 
 // The result of one operation on two terms, when it is a term again; `ones`

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "runs.h"
+
 namespace gdi {
 
 namespace {
@@ -56,6 +58,7 @@ void PixelState::MakePatch() {
     if (!patch) return;
     const RECT& a = patch->at;
     const size_t n = static_cast<size_t>(a.right - a.left) * 4;
+    compose::Changed(*store);
     for (int y = a.top; y < a.bottom; ++y) {
         std::memcpy(Row(y) + static_cast<size_t>(a.left) * 4,
                     patch->from->Row(patch->y + y - a.top) + static_cast<size_t>(patch->x) * 4, n);
@@ -129,6 +132,7 @@ bool Materialise(PixelState& s) {
         const bool inPlace = s.store && s.store.use_count() == 1;
         std::shared_ptr<PixelStore> target = inPlace ? s.store : NewStore(s.bytes());
         if (!target) return false;
+        Changed(*target);
         const size_t n = static_cast<size_t>(s.width) * s.pixelBytes();
         for (int y = 0; y < s.height; ++y) {
             const uint8_t* made = s.MakeRow(y, 0, s.width, Scratch(madeRow, s.width));
@@ -147,6 +151,7 @@ bool Materialise(PixelState& s) {
         s.defined = s.store->block.zeroed;
     }
     if (!s.defined) {
+        Changed(*s.store);
         std::memset(s.store->block.data, 0, s.bytes());
         s.defined = true;
     }
@@ -163,6 +168,7 @@ bool Resolve(PixelState& s, Access access) {
         s.rule.reset();
         if (!s.store || s.store.use_count() > 1) s.store = NewStore(s.bytes());
         if (!s.store) return false;
+        Changed(*s.store);
         s.defined = true;
         return true;
     }
@@ -173,6 +179,7 @@ bool Resolve(PixelState& s, Access access) {
         std::memcpy(fresh->block.data, s.store->block.data, s.bytes());
         s.store = std::move(fresh);
     }
+    Changed(*s.store);
     return true;
 }
 

@@ -1,0 +1,49 @@
+// The runs of a sprite's pixels that are not its key colour, row by row,
+// kept with the pixel store they were found in.
+//
+// A transparent blit lays the same sprite over the screen twenty times a
+// second, and the sprite changes once a second at most.  Found once, the runs
+// let a pass copy the sprite's own pixels span by span (wide copies, nothing
+// compared) and skip the key's spans without reading them.  They stay with
+// the store while its pixels stay as they are: whatever is given the store to
+// write drops them first (Changed).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace gdi {
+
+struct PixelStore;
+
+namespace compose {
+
+struct Runs {
+    struct Span {
+        int32_t begin, end;  // columns [begin, end) of non-key pixels
+    };
+    uint32_t key = 0;  // 0x00RRGGBB
+    int width = 0;
+    int height = 0;
+    size_t stride = 0;
+    bool worth = false;             // spans long enough to be worth following
+    std::vector<uint32_t> rows;     // row y's spans are spans[rows[y]] to spans[rows[y + 1]]
+    std::vector<Span> spans;
+
+    const Span* Begin(int y) const { return spans.data() + rows[static_cast<size_t>(y)]; }
+    const Span* End(int y) const { return spans.data() + rows[static_cast<size_t>(y) + 1]; }
+};
+
+// The runs of the colour pixels of `store` (rows of `stride` bytes, `width` x
+// `height`) that are not `key`: found on first use, then kept until the
+// store's pixels change.  Null when they are not worth following (short
+// runs: a per-pixel pass is faster than one piece at a time) or when memory
+// for them ran out.
+const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint32_t key);
+
+// The store is about to be written: its runs no longer hold.
+void Changed(PixelStore& store);
+
+}  // namespace compose
+}  // namespace gdi
