@@ -198,9 +198,7 @@ Deferred Overlay(PixelState& d, PixelState& s, const RECT& rect) {
     // and the view then shows them as they are.
     Detach(d, &s);
     Changed(*d.store);
-    for (int row = 0; row < s.height; ++row) {
-        OverlayRow(*s.rule, row, 0, s.width, d.Row(rect.top + row) + static_cast<size_t>(rect.left) * 4);
-    }
+    OverlayRule(*s.rule, d.Row(rect.top) + static_cast<size_t>(rect.left) * 4, d.stride);
     s.rule.reset();
     return Deferred::Yes;
 }

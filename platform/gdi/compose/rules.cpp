@@ -66,7 +66,8 @@ const Runs* RunsFor(const Rule& rule) {
 }
 
 // The pieces of columns [x0, x0 + n) of row y in order: key(at, count) for
-// the key's, other(at, count) for the rest, `at` counted from x0.
+// the key's, other(at, count, span, x) for the rest, `at` counted from x0,
+// `x` the piece's first column in the span.
 template <class Key, class Other>
 void ForPieces(const Runs& runs, int y, int x0, int n, Key key, Other other) {
     const int x1 = x0 + n;
@@ -78,20 +79,34 @@ void ForPieces(const Runs& runs, int y, int x0, int n, Key key, Other other) {
     for (; span != end && span->begin < x1; ++span) {
         const int b = std::max(span->begin, x0), e = std::min(span->end, x1);
         if (b > x) key(x - x0, b - x);
-        other(b - x0, e - b);
+        other(b - x0, e - b, *span, b);
         x = e;
     }
     if (x < x1) key(x - x0, x1 - x);
 }
 
-// One piece of a colour row from a term.
-void Put(Term t, const uint32_t* s, const uint32_t* own, uint32_t* out, int at, int count) {
-    switch (t.kind) {
-    case Kind::Value: std::fill_n(out + at, count, t.value); break;
-    case Kind::Source: std::memcpy(out + at, s + at, static_cast<size_t>(count) * 4); break;
-    case Kind::Own: std::memcpy(out + at, own + at, static_cast<size_t>(count) * 4); break;
+// One piece of a colour row from a term: `s` and `own` from column x0 (the
+// piece's `at` counts from there), `row` the source's row from column 0.
+struct Pieces {
+    const Runs& runs;
+    const uint32_t* row;
+    const uint32_t* s;
+    const uint32_t* own;
+    uint32_t* out;
+
+    void Put(Term t, int at, int count) const {
+        switch (t.kind) {
+        case Kind::Value: std::fill_n(out + at, count, t.value); break;
+        case Kind::Source: std::memcpy(out + at, s + at, static_cast<size_t>(count) * 4); break;
+        case Kind::Own: std::memcpy(out + at, own + at, static_cast<size_t>(count) * 4); break;
+        }
     }
-}
+    // A piece of non-key pixels: the source's own ones come from the runs.
+    void PutOther(Term t, int at, int count, const Runs::Span& span, int x) const {
+        if (t.kind == Kind::Source) runs.Copy(span, row, x, count, out + at);
+        else Put(t, at, count);
+    }
+};
 
 }  // namespace
 
@@ -99,16 +114,18 @@ void EvaluateRow(const Rule& rule, bool mono, const uint8_t* own, int y, int x0,
     const uint32_t* s = SourceRow(rule, y, x0);
     if (const Runs* runs = RunsFor(rule)) {
         if (mono) {
-            const auto fill = [out](Term t) {
-                return [out, t](int at, int count) { std::memset(out + at, static_cast<int>(t.value), count); };
-            };
-            ForPieces(*runs, y, x0, n, fill(rule.whenKey), fill(rule.whenOther));
+            const uint8_t k = static_cast<uint8_t>(rule.whenKey.value), o = static_cast<uint8_t>(rule.whenOther.value);
+            ForPieces(
+                *runs, y, x0, n, [out, k](int at, int count) { std::memset(out + at, k, count); },
+                [out, o](int at, int count, const Runs::Span&, int) { std::memset(out + at, o, count); });
             return;
         }
-        const uint32_t* o = reinterpret_cast<const uint32_t*>(own);
-        uint32_t* to = reinterpret_cast<uint32_t*>(out);
-        const auto put = [s, o, to](Term t) { return [s, o, to, t](int at, int count) { Put(t, s, o, to, at, count); }; };
-        ForPieces(*runs, y, x0, n, put(rule.whenKey), put(rule.whenOther));
+        const Pieces pieces{*runs, s - x0, s, reinterpret_cast<const uint32_t*>(own), reinterpret_cast<uint32_t*>(out)};
+        ForPieces(
+            *runs, y, x0, n, [&](int at, int count) { pieces.Put(rule.whenKey, at, count); },
+            [&](int at, int count, const Runs::Span& span, int x) {
+                pieces.PutOther(rule.whenOther, at, count, span, x);
+            });
         return;
     }
     if (mono) {
@@ -126,15 +143,36 @@ void OverlayRow(const Rule& rule, int y, int x0, int n, uint8_t* d) {
     const uint32_t* s = SourceRow(rule, y, x0);
     uint32_t* out = reinterpret_cast<uint32_t*>(d);
     if (const Runs* runs = RunsFor(rule)) {
+        const Pieces pieces{*runs, s - x0, s, nullptr, out};
         ForPieces(
             *runs, y, x0, n, [](int, int) {},
-            [&rule, s, out](int at, int count) { Put(rule.whenOther, s, nullptr, out, at, count); });
+            [&](int at, int count, const Runs::Span& span, int x) {
+                pieces.PutOther(rule.whenOther, at, count, span, x);
+            });
         return;
     }
     switch (rule.whenOther.kind) {
     case Kind::Own: break;  // the pixels beneath onto themselves
     case Kind::Value: RunFast<&InPlaceRow<Kind::Value>>(s, out, n, rule.key, rule.whenOther.value); break;
     case Kind::Source: RunFast<&InPlaceRow<Kind::Source>>(s, out, n, rule.key, 0); break;
+    }
+}
+
+void OverlayRule(const Rule& rule, uint8_t* d, size_t stride) {
+    const Runs* runs = rule.whenOther.kind == Kind::Own ? nullptr : RunsFor(rule);
+    if (!runs) {
+        for (int y = 0; y < rule.height; ++y) OverlayRow(rule, y, 0, rule.width, d + static_cast<size_t>(y) * stride);
+        return;
+    }
+    // Whole rows: every span as it is.
+    for (int y = 0; y < rule.height; ++y) {
+        const uint32_t* row = SourceRow(rule, y, 0);
+        uint32_t* out = reinterpret_cast<uint32_t*>(d + static_cast<size_t>(y) * stride);
+        for (const Runs::Span* span = runs->Begin(y); span != runs->End(y); ++span) {
+            const int count = span->end - span->begin;
+            if (rule.whenOther.kind == Kind::Source) runs->Copy(*span, row, span->begin, count, out + span->begin);
+            else std::fill_n(out + span->begin, count, rule.whenOther.value);
+        }
     }
 }
 

@@ -54,6 +54,8 @@ void EvaluateRow(const Rule& rule, bool mono, const uint8_t* own, int y, int x0,
 // are the ones beneath: only the others are written (from the runs, only
 // they are read).
 void OverlayRow(const Rule& rule, int y, int x0, int n, uint8_t* d);
+// All of the rule so, row y onto d + y * stride.
+void OverlayRule(const Rule& rule, uint8_t* d, size_t stride);
 
 // The result of one operation on two terms, when it is a term again; `ones`
 // is white in the destination's format.

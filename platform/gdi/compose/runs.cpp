@@ -1,9 +1,15 @@
 // Finding and keeping a sprite's runs (runs.h).
 #include "runs.h"
 
+#include <cstring>
 #include <new>
 
 #include "gdi/gdi_internal.h"
+#include "gdi/simd.h"
+
+#if UHR_HAVE_AVX2
+#include <immintrin.h>
+#endif
 
 namespace gdi {
 
@@ -15,10 +21,34 @@ namespace {
 // comparing every pixel.
 constexpr size_t kWorthPixels = 16;
 
+// Colour numbers to pixels.  Only the AVX2 copy is faster than copying the
+// pixels themselves, so the numbers are kept only where it runs.
+#if UHR_HAVE_AVX2
+__attribute__((target("avx2"))) void Unpack(const uint8_t* from, int n, const uint32_t* palette, uint32_t* out) {
+    const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(palette));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i numbers = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(colours, numbers));
+    }
+    for (; i < n; ++i) out[i] = palette[from[i]];
+}
+#endif
+
+bool KeepColours() {
+#if UHR_HAVE_AVX2
+    return UseAvx2();
+#else
+    return false;
+#endif
+}
+
 void Find(Runs& runs, const uint8_t* base) {
     runs.rows.resize(static_cast<size_t>(runs.height) + 1);
     runs.rows[0] = 0;
     const size_t most = static_cast<size_t>(runs.width) * runs.height / kWorthPixels + 1;
+    bool colours = KeepColours();
+    int used = 0;
     for (int y = 0; y < runs.height; ++y) {
         const uint32_t* p = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * runs.stride);
         int x = 0;
@@ -26,25 +56,49 @@ void Find(Runs& runs, const uint8_t* base) {
             while (x < runs.width && (p[x] & 0xFFFFFFu) == runs.key) ++x;
             const int begin = x;
             while (x < runs.width && (p[x] & 0xFFFFFFu) != runs.key) ++x;
-            if (x > begin) {
-                if (runs.spans.size() >= most) {
-                    // Too fine to pay: nothing is kept but that.
-                    runs.rows.clear();
-                    runs.spans.clear();
-                    runs.rows.shrink_to_fit();
-                    runs.spans.shrink_to_fit();
-                    return;
+            if (x == begin) continue;
+            if (runs.spans.size() >= most) {
+                // Too fine to pay: nothing is kept but that.
+                runs.rows = {};
+                runs.spans = {};
+                runs.colours = {};
+                return;
+            }
+            runs.spans.push_back(Runs::Span{begin, x, static_cast<uint32_t>(runs.colours.size())});
+            // Each pixel's colour number, while there are eight colours at most.
+            for (int i = begin; colours && i < x; ++i) {
+                int k = 0;
+                while (k < used && runs.palette[k] != p[i]) ++k;
+                if (k == used) {
+                    if (used == 8) {
+                        colours = false;
+                        runs.colours.clear();
+                        break;
+                    }
+                    runs.palette[used++] = p[i];
                 }
-                runs.spans.push_back(Runs::Span{begin, x});
+                runs.colours.push_back(static_cast<uint8_t>(k));
             }
         }
         runs.rows[static_cast<size_t>(y) + 1] = static_cast<uint32_t>(runs.spans.size());
     }
+    if (!colours) runs.colours.clear();
     runs.spans.shrink_to_fit();
+    runs.colours.shrink_to_fit();
     runs.worth = true;
 }
 
 }  // namespace
+
+void Runs::Copy(const Span& span, const uint32_t* row, int x, int count, uint32_t* out) const {
+#if UHR_HAVE_AVX2
+    if (!colours.empty()) {
+        Unpack(colours.data() + span.at + (x - span.begin), count, palette, out);
+        return;
+    }
+#endif
+    std::memcpy(out, row + x, static_cast<size_t>(count) * 4);
+}
 
 const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint32_t key) {
     if (width <= 0 || height <= 0 || stride * static_cast<size_t>(height) > store.block.bytes) return nullptr;

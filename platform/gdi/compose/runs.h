@@ -4,9 +4,11 @@
 // A transparent blit lays the same sprite over the screen twenty times a
 // second, and the sprite changes once a second at most.  Found once, the runs
 // let a pass copy the sprite's own pixels span by span (wide copies, nothing
-// compared) and skip the key's spans without reading them.  They stay with
-// the store while its pixels stay as they are: whatever is given the store to
-// write drops them first (Changed).
+// compared) and skip the key's spans without reading them.  A sprite of at
+// most eight colours besides the key (the clock's face has five) is kept a
+// byte a pixel as well: its spans are then made from a quarter of the bytes.
+// The runs stay with the store while its pixels stay as they are: whatever
+// is given the store to write drops them first (Changed).
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,7 @@ namespace compose {
 struct Runs {
     struct Span {
         int32_t begin, end;  // columns [begin, end) of non-key pixels
+        uint32_t at;         // where its pixels' colour numbers start in `colours`
     };
     uint32_t key = 0;  // 0x00RRGGBB
     int width = 0;
@@ -30,9 +33,17 @@ struct Runs {
     bool worth = false;             // spans long enough to be worth following
     std::vector<uint32_t> rows;     // row y's spans are spans[rows[y]] to spans[rows[y + 1]]
     std::vector<Span> spans;
+    // When not empty: every non-key pixel as its number in `palette`, span
+    // after span.
+    std::vector<uint8_t> colours;
+    uint32_t palette[8] = {};
 
     const Span* Begin(int y) const { return spans.data() + rows[static_cast<size_t>(y)]; }
     const Span* End(int y) const { return spans.data() + rows[static_cast<size_t>(y) + 1]; }
+
+    // Columns [x, x + count) of `span` (all inside it) into `out`; `row` is
+    // the source's row from column 0.
+    void Copy(const Span& span, const uint32_t* row, int x, int count, uint32_t* out) const;
 };
 
 // The runs of the colour pixels of `store` (rows of `stride` bytes, `width` x
