@@ -164,14 +164,14 @@ void OverlayRule(const Rule& rule, uint8_t* d, size_t stride) {
         for (int y = 0; y < rule.height; ++y) OverlayRow(rule, y, 0, rule.width, d + static_cast<size_t>(y) * stride);
         return;
     }
-    // Whole rows: every span as it is.
+    if (rule.whenOther.kind == Kind::Source) {
+        runs->Overlay(rule.source->block.data, d, stride);
+        return;
+    }
     for (int y = 0; y < rule.height; ++y) {
-        const uint32_t* row = SourceRow(rule, y, 0);
         uint32_t* out = reinterpret_cast<uint32_t*>(d + static_cast<size_t>(y) * stride);
         for (const Runs::Span* span = runs->Begin(y); span != runs->End(y); ++span) {
-            const int count = span->end - span->begin;
-            if (rule.whenOther.kind == Kind::Source) runs->Copy(*span, row, span->begin, count, out + span->begin);
-            else std::fill_n(out + span->begin, count, rule.whenOther.value);
+            std::fill_n(out + span->begin, span->end - span->begin, rule.whenOther.value);
         }
     }
 }

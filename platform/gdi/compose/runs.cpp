@@ -24,14 +24,30 @@ constexpr size_t kWorthPixels = 16;
 // Colour numbers to pixels.  Only the AVX2 copy is faster than copying the
 // pixels themselves, so the numbers are kept only where it runs.
 #if UHR_HAVE_AVX2
-__attribute__((target("avx2"))) void Unpack(const uint8_t* from, int n, const uint32_t* palette, uint32_t* out) {
-    const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(palette));
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) void Unpack(const uint8_t* from, int n,
+                                                                          const uint32_t* palette, __m256i colours,
+                                                                          uint32_t* out) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i numbers = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(colours, numbers));
     }
     for (; i < n; ++i) out[i] = palette[from[i]];
+}
+
+__attribute__((target("avx2"))) void Unpack(const uint8_t* from, int n, const uint32_t* palette, uint32_t* out) {
+    Unpack(from, n, palette, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(palette)), out);
+}
+
+__attribute__((target("avx2"))) void UnpackAll(const Runs& runs, uint8_t* d, size_t dstride) {
+    const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(runs.palette));
+    const uint8_t* numbers = runs.colours.data();
+    for (int y = 0; y < runs.height; ++y) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(d + static_cast<size_t>(y) * dstride);
+        for (const Runs::Span* span = runs.Begin(y); span != runs.End(y); ++span) {
+            Unpack(numbers + span->at, span->end - span->begin, runs.palette, colours, out + span->begin);
+        }
+    }
 }
 #endif
 
@@ -98,6 +114,23 @@ void Runs::Copy(const Span& span, const uint32_t* row, int x, int count, uint32_
     }
 #endif
     std::memcpy(out, row + x, static_cast<size_t>(count) * 4);
+}
+
+void Runs::Overlay(const uint8_t* base, uint8_t* d, size_t dstride) const {
+#if UHR_HAVE_AVX2
+    if (!colours.empty()) {
+        UnpackAll(*this, d, dstride);
+        return;
+    }
+#endif
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = base + static_cast<size_t>(y) * stride;
+        uint8_t* out = d + static_cast<size_t>(y) * dstride;
+        for (const Span* span = Begin(y); span != End(y); ++span) {
+            std::memcpy(out + static_cast<size_t>(span->begin) * 4, row + static_cast<size_t>(span->begin) * 4,
+                        static_cast<size_t>(span->end - span->begin) * 4);
+        }
+    }
 }
 
 const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint32_t key) {
