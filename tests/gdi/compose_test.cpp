@@ -16,21 +16,20 @@ namespace {
 constexpr COLORREF kKey = RGB(0, 255, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
+COLORREF Speckled(int x, int y) { return (x * y + x) % 3 == 0 ? kKey : RGB(10 * x, 30 * y, 200); }
+
 struct Scene {
-    Canvas sprite{13, 7};
-    Canvas save{13, 7};
-    Canvas mask{13, 7, 1};
-    Canvas inverse{13, 7, 1};
-    Canvas work{13, 7, 32, RGB(1, 2, 3)};
-    Canvas dest{24, 16};
-    Canvas back{30, 20};
-    Canvas screen{28, 22, 32, RGB(40, 50, 60)};
+    Canvas sprite, save, mask, inverse, work;
+    Canvas dest, back, screen;
+    COLORREF key = kKey;
     bool look = false;
 
-    Scene() {
+    // A sprite of w x h painted by `paint`, the other bitmaps sized after it.
+    explicit Scene(int w = 13, int h = 7, COLORREF (*paint)(int x, int y) = Speckled)
+        : sprite{w, h}, save{w, h}, mask{w, h, 1}, inverse{w, h, 1}, work{w, h, 32, RGB(1, 2, 3)},
+          dest{w + 11, h + 9}, back{w + 17, h + 13}, screen{w + 15, h + 15, 32, RGB(40, 50, 60)} {
         for (int y = 0; y < sprite.height; ++y)
-            for (int x = 0; x < sprite.width; ++x)
-                SetPixel(sprite.dc, x, y, (x * y + x) % 3 == 0 ? kKey : RGB(10 * x, 30 * y, 200));
+            for (int x = 0; x < sprite.width; ++x) SetPixel(sprite.dc, x, y, paint(x, y));
         for (int y = 0; y < dest.height; ++y)
             for (int x = 0; x < dest.width; ++x) SetPixel(dest.dc, x, y, RGB(x * 10, 7, y * 15));
         for (int y = 0; y < back.height; ++y)
@@ -58,7 +57,7 @@ struct Scene {
     void Blt(Canvas& d, Canvas& s, DWORD rop) { Blt(d, 0, 0, s, rop); }
 
     void Mask() {
-        SetBkColor(sprite.dc, kKey);
+        SetBkColor(sprite.dc, key);
         Blt(mask, sprite, SRCCOPY);
         SetBkColor(sprite.dc, kWhite);
     }
@@ -84,6 +83,34 @@ struct Scene {
         return all;
     }
 };
+
+// Every case run three ways (deferred; looked at after every blit; nothing
+// deferred) gives the same pixels.
+template <class Make, class Cases>
+void ExpectChainsGiveTheStoredPixels(Make make, const Cases& cases) {
+    // The pixels of a run, and how many differ from another's.
+    const auto run = [&make](const auto& c, bool look) {
+        Scene s = make();
+        s.look = look;
+        c.run(s);
+        return s.Pixels();
+    };
+    const auto differ = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+        size_t n = 0;
+        for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<COLORREF> described = run(c, false), stored = run(c, true);
+        gdi::compose::SetDeferral(false);
+        const std::vector<COLORREF> plain = run(c, false);
+        gdi::compose::SetDeferral(true);
+        EXPECT_EQ(differ(described, stored), 0u) << "pixels differ from the chain looked at after every step";
+        EXPECT_EQ(differ(described, plain), 0u) << "pixels differ from the chain with nothing deferred";
+        EXPECT_TRUE(CountsAreZero());
+    }
+}
 
 TEST(GdiCompose, ChainsGiveTheStoredPixels) {
     const struct {
@@ -308,28 +335,72 @@ TEST(GdiCompose, ChainsGiveTheStoredPixels) {
              s.Blt(s.screen, 2, 1, s.dest, SRCCOPY, 0, 0, 17, 11);
          }},
     };
-    // The pixels of a run, and how many differ from another's.
-    const auto run = [](const auto& c, bool look) {
-        Scene s;
-        s.look = look;
-        c.run(s);
-        return s.Pixels();
-    };
-    const auto differ = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
-        size_t n = 0;
-        for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-        return n;
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<COLORREF> described = run(c, false), stored = run(c, true);
-        gdi::compose::SetDeferral(false);
-        const std::vector<COLORREF> plain = run(c, false);
-        gdi::compose::SetDeferral(true);
-        EXPECT_EQ(differ(described, stored), 0u) << "pixels differ from the chain looked at after every step";
-        EXPECT_EQ(differ(described, plain), 0u) << "pixels differ from the chain with nothing deferred";
-        EXPECT_TRUE(CountsAreZero());
+    ExpectChainsGiveTheStoredPixels([] { return Scene(); }, cases);
+}
+
+// Sprites whose runs of non-key pixels are long enough to be followed span
+// by span (rows all key, none key, runs at both ends of a row, single pixels),
+// of few colours (kept a byte a pixel) and of many.
+bool InRun(int x, int y) {
+    switch (y) {
+    case 0: case 5: return false;
+    case 1: return true;
+    case 2: return x < 10 || x >= 30;
+    case 3: return x >= 5 && x < 35;
+    case 4: return x == 0 || x == 39;
+    default: return x >= y && x < 40 - y;
     }
+}
+COLORREF RunsOfFew(int x, int y) {
+    static const COLORREF colours[] = {RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 0, 0),
+                                       RGB(255, 255, 255)};
+    return InRun(x, y) ? colours[(x / 3 + y) % 5] : kKey;
+}
+COLORREF RunsOfMany(int x, int y) { return InRun(x, y) ? RGB(x * 6, y * 20, 77) : kKey; }
+
+TEST(GdiCompose, SpriteRunsGiveTheStoredPixels) {
+    const struct {
+        const char* name;
+        void (*run)(Scene&);
+    } cases[] = {
+        {"the transparent blit, twice", [](Scene& s) { s.Transparent(3, 2); s.Transparent(6, 5); }},
+        {"the sprite written after its runs were found",
+         [](Scene& s) {
+             s.Transparent(3, 2);
+             // The copy kept of the sprite goes its own way: the sprite is
+             // then written in place.
+             PatBlt(s.save.dc, 0, 0, 1, 1, BLACKNESS);
+             SetPixel(s.sprite.dc, 7, 0, RGB(1, 2, 3));
+             SetPixel(s.sprite.dc, 0, 1, kKey);
+             PatBlt(s.sprite.dc, 0, 9, 40, 1, BLACKNESS);
+             s.Transparent(3, 2);
+             s.Frame(2, 1, 4, 3);
+         }},
+        {"another key on the same sprite",
+         [](Scene& s) {
+             s.Transparent(3, 2);
+             s.key = RGB(192, 192, 192);
+             s.Transparent(4, 1);
+             s.Frame(1, 1, 2, 2);
+         }},
+        {"the mask read",
+         [](Scene& s) {
+             s.Mask();
+             s.Blt(s.dest, 2, 2, s.mask, SRCCOPY);
+             s.Blt(s.dest, 0, 0, s.mask, SRCCOPY, 3, 1, 30, 8);
+         }},
+        {"steps onto the screen, copied out whole and in part",
+         [](Scene& s) {
+             s.Frame(3, 2, 4, 5);
+             s.Frame(5, 4, 1, 1);
+             s.Step(2, 3);
+             s.Blt(s.screen, 0, 0, s.dest, SRCCOPY, 3, 3, 1, 12);
+             s.Blt(s.screen, 5, 5, s.dest, SRCCOPY, 12, 2, 25, 9);
+             s.Blt(s.screen, 1, 20, s.dest, SRCCOPY, 40, 0, 4, 6);
+         }},
+    };
+    ExpectChainsGiveTheStoredPixels([] { return Scene(40, 12, RunsOfFew); }, cases);
+    ExpectChainsGiveTheStoredPixels([] { return Scene(40, 12, RunsOfMany); }, cases);
 }
 
 // A bitmap that another still shows as a view goes away first: the view
