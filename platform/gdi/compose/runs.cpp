@@ -17,8 +17,8 @@ namespace compose {
 
 namespace {
 
-// Below this many pixels a span on average, following spans costs more than
-// comparing every pixel.
+// With more spans than one a row and one for every this many pixels,
+// following spans costs more than comparing every pixel.
 constexpr size_t kWorthPixels = 16;
 
 // Colour numbers to pixels.  Only the AVX2 copy is faster than copying the
@@ -62,7 +62,7 @@ bool KeepColours() {
 void Find(Runs& runs, const uint8_t* base) {
     runs.rows.resize(static_cast<size_t>(runs.height) + 1);
     runs.rows[0] = 0;
-    const size_t most = static_cast<size_t>(runs.width) * runs.height / kWorthPixels + 1;
+    const size_t most = static_cast<size_t>(runs.height) + static_cast<size_t>(runs.width) * runs.height / kWorthPixels;
     bool colours = KeepColours();
     int used = 0;
     for (int y = 0; y < runs.height; ++y) {
