@@ -59,6 +59,27 @@ bool KeepColours() {
 #endif
 }
 
+// Appends the colour numbers of n pixels from p, adding their colours to the
+// palette's first `used`; false when there are more than eight.
+bool Number(Runs& runs, const uint32_t* p, int n, int& used) {
+    const size_t at = runs.colours.size();
+    runs.colours.resize(at + static_cast<size_t>(n));
+    uint8_t* to = runs.colours.data() + at;
+    int k = 0;  // the last pixel's number
+    for (int i = 0; i < n; ++i) {
+        if (k >= used || runs.palette[k] != p[i]) {
+            k = 0;
+            while (k < used && runs.palette[k] != p[i]) ++k;
+            if (k == used) {
+                if (used == 8) return false;
+                runs.palette[used++] = p[i];
+            }
+        }
+        to[i] = static_cast<uint8_t>(k);
+    }
+    return true;
+}
+
 void Find(Runs& runs, const uint8_t* base) {
     runs.rows.resize(static_cast<size_t>(runs.height) + 1);
     runs.rows[0] = 0;
@@ -81,20 +102,7 @@ void Find(Runs& runs, const uint8_t* base) {
                 return;
             }
             runs.spans.push_back(Runs::Span{begin, x, static_cast<uint32_t>(runs.colours.size())});
-            // Each pixel's colour number, while there are eight colours at most.
-            for (int i = begin; colours && i < x; ++i) {
-                int k = 0;
-                while (k < used && runs.palette[k] != p[i]) ++k;
-                if (k == used) {
-                    if (used == 8) {
-                        colours = false;
-                        runs.colours.clear();
-                        break;
-                    }
-                    runs.palette[used++] = p[i];
-                }
-                runs.colours.push_back(static_cast<uint8_t>(k));
-            }
+            if (colours) colours = Number(runs, p + begin, x - begin, used);
         }
         runs.rows[static_cast<size_t>(y) + 1] = static_cast<uint32_t>(runs.spans.size());
     }
@@ -106,7 +114,7 @@ void Find(Runs& runs, const uint8_t* base) {
 
 }  // namespace
 
-void Runs::Copy(const Span& span, const uint32_t* row, int x, int count, uint32_t* out) const {
+void Runs::Copy([[maybe_unused]] const Span& span, const uint32_t* row, int x, int count, uint32_t* out) const {
 #if UHR_HAVE_AVX2
     if (!colours.empty()) {
         Unpack(colours.data() + span.at + (x - span.begin), count, palette, out);
