@@ -18,6 +18,9 @@ namespace {
 
 constexpr HANDLE kFirstHandle = 0x0040;
 constexpr size_t kTableSize = 0x10000;
+// Freed objects kept for the next ones (a transparent blit makes and frees
+// nine twenty times a second), so their memory stays the same warm lines.
+constexpr size_t kSpareObjects = 32;
 
 struct Table {
     std::vector<std::unique_ptr<Object>> slots = std::vector<std::unique_ptr<Object>>(kTableSize);
@@ -26,6 +29,7 @@ struct Table {
     std::array<int, 7> live{};     // non-stock objects by kind
     std::array<HANDLE, 17> stock{};
     HBITMAP defaultBitmap = 0;
+    std::vector<std::unique_ptr<Object>> spare;  // empty payloads
 };
 
 // Never destroyed, so nothing depends on the order of exit-time clean-up.
@@ -72,7 +76,17 @@ HANDLE InsertObject(Kind kind, Payload payload, bool stock) {
     Table& t = TheTable();
     HANDLE h = TakeHandle(t);
     if (h == 0) return 0;
-    auto object = std::make_unique<Object>(Object{kind, stock, 0, std::move(payload)});
+    std::unique_ptr<Object> object;
+    if (!t.spare.empty()) {
+        object = std::move(t.spare.back());
+        t.spare.pop_back();
+        object->kind = kind;
+        object->stock = stock;
+        object->refs = 0;
+        object->payload = std::move(payload);
+    } else {
+        object = std::make_unique<Object>(Object{kind, stock, 0, std::move(payload)});
+    }
     t.slots[h] = std::move(object);
     if (!stock) ++t.live[static_cast<size_t>(kind)];
     return h;
@@ -88,7 +102,10 @@ void RemoveObject(HANDLE handle) {
     Object* object = LookupObject(handle);
     if (!object) return;
     if (!object->stock) --t.live[static_cast<size_t>(object->kind)];
-    t.slots[handle].reset();
+    // Out of the table first: what the payload frees never finds it there.
+    std::unique_ptr<Object> gone = std::move(t.slots[handle]);
+    gone->payload.emplace<Palette>();
+    if (t.spare.size() < kSpareObjects) t.spare.push_back(std::move(gone));
     t.freed.push_back(handle);
 }
 
