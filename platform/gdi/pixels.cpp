@@ -4,8 +4,8 @@
 // second.  Fresh memory from the system would fault in new pages every time;
 // freed blocks are kept here (up to a limit) and handed out again for the
 // next bitmap of the same size.  Large blocks come straight from the system
-// (host::MapLargeMemory: zero pages that cost nothing until they are touched,
-// huge pages for the full-screen bitmaps).
+// (host::MapLargeMemory: zero pages that cost nothing until they are touched;
+// huge pages for those up to a screen's size, below).
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -19,6 +19,11 @@ namespace {
 
 constexpr size_t kAlign = 64;
 constexpr size_t kMapThreshold = 256 * 1024;
+// Bitmaps up to a 1920 x 1080 screen's go on huge pages.  Larger ones keep
+// small pages: a program may use only a part of one (the saver composes its
+// square in the corner of a screen-sized bitmap), and a huge page is memory
+// as soon as any byte of it is touched.
+constexpr size_t kHugePagesUpTo = 8u * 1024 * 1024;
 constexpr size_t kPoolLimit = 48u * 1024 * 1024;  // bytes kept for reuse
 constexpr size_t kPoolEntries = 16;
 
@@ -63,7 +68,7 @@ PixelBlock AcquirePixels(size_t bytes) {
     }
     PixelBlock block;
     if (bytes >= kMapThreshold) {
-        void* data = host::MapLargeMemory(bytes);
+        void* data = host::MapLargeMemory(bytes, bytes <= kHugePagesUpTo);
         if (!data) return {};
         block.data = static_cast<uint8_t*>(data);
         block.zeroed = true;

@@ -59,11 +59,12 @@ void PinStartTime();
 
 // --- Large pixel memory (memory.cpp) ---
 
-// Zeroed memory for a framebuffer or a large bitmap, on huge pages where the
-// system gives them; 0 when there is none.  The size a mapping of BYTES
-// really has (what the pool may hand out again), and its release.
+// Zeroed memory for a framebuffer or a large bitmap, laid on a huge page's
+// boundary and (with HUGEPAGES) marked for huge pages; 0 when there is none.
+// The size a mapping of BYTES really has (what a pool may hand out again),
+// and its release.
 size_t LargeMemorySize(size_t bytes);
-void* MapLargeMemory(size_t bytes);
+void* MapLargeMemory(size_t bytes, bool hugePages = true);
 void UnmapLargeMemory(void* data, size_t bytes);
 
 // --- Host settings (settings.cpp) ---

@@ -29,7 +29,7 @@ size_t LargeMemorySize(size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
-void* MapLargeMemory(size_t bytes) {
+void* MapLargeMemory(size_t bytes, bool hugePages) {
     bytes = LargeMemorySize(bytes);
     if (bytes < kHugeFrom) {
         void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -46,7 +46,7 @@ void* MapLargeMemory(size_t bytes) {
     if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
     void* data = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-    madvise(data, bytes, MADV_HUGEPAGE);
+    if (hugePages) madvise(data, bytes, MADV_HUGEPAGE);
 #endif
     return data;
 }

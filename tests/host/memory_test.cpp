@@ -15,14 +15,16 @@ TEST(HostMemory, LargeMappingsAreZeroAndWholeAtEverySize) {
         size_t size = host::LargeMemorySize(bytes);
         EXPECT_GE(size, bytes);
         EXPECT_EQ(size % 4096, 0u) << bytes;
-        auto* data = static_cast<uint8_t*>(host::MapLargeMemory(bytes));
-        ASSERT_NE(data, nullptr) << bytes;
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % 4096, 0u) << bytes;
-        EXPECT_EQ(data[0] | data[bytes / 2] | data[size - 1], 0) << bytes;
-        data[0] = 1;
-        data[size - 1] = 2;  // the whole rounded size is ours
-        EXPECT_EQ(data[0] + data[size - 1], 3);
-        host::UnmapLargeMemory(data, bytes);
+        for (bool huge : {true, false}) {
+            auto* data = static_cast<uint8_t*>(host::MapLargeMemory(bytes, huge));
+            ASSERT_NE(data, nullptr) << bytes;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % 4096, 0u) << bytes;
+            EXPECT_EQ(data[0] | data[bytes / 2] | data[size - 1], 0) << bytes;
+            data[0] = 1;
+            data[size - 1] = 2;  // the whole rounded size is ours
+            EXPECT_EQ(data[0] + data[size - 1], 3);
+            host::UnmapLargeMemory(data, bytes);
+        }
     }
     host::UnmapLargeMemory(nullptr, 0);
 }
