@@ -65,6 +65,35 @@ void MoveInto(SDL_Surface* target, std::vector<uint32_t>& from, int w, int h) {
 
 }  // namespace
 
+std::vector<Rect> Coalesce(std::vector<Rect> rects) {
+    // A request costs the X server about what sending 500 pixels does (on
+    // Xvfb: 0.3 us a rectangle beside 0.6-0.7 ns a pixel, and 0.15 us of
+    // SDL's and Xlib's own), so a rectangle right below another one joins it
+    // when their bounds add no more than that.
+    constexpr long kRequestPixels = 512;
+    constexpr size_t kLookBack = 8;  // a band's rectangles: the one above is among them
+    auto area = [](const Rect& r) { return long(r.right - r.left) * long(r.bottom - r.top); };
+    std::sort(rects.begin(), rects.end(),
+              [](const Rect& a, const Rect& b) { return a.top != b.top ? a.top < b.top : a.left < b.left; });
+    std::vector<Rect> out;
+    out.reserve(rects.size());
+    for (const Rect& r : rects) {
+        if (r.left >= r.right || r.top >= r.bottom) continue;
+        bool joined = false;
+        for (size_t i = out.size(); i-- > 0 && out.size() - i <= kLookBack;) {
+            Rect& o = out[i];
+            if (o.bottom != r.top) continue;
+            Rect both{std::min(o.left, r.left), o.top, std::max(o.right, r.right), r.bottom};
+            if (area(both) - area(o) - area(r) > kRequestPixels) continue;
+            o = both;
+            joined = true;
+            break;
+        }
+        if (!joined) out.push_back(r);
+    }
+    return out;
+}
+
 bool SdlDriver::Fits(const SDL_Surface* surface) const {
     return surface && !native_ && scale_ == 1 && views_.size() == 1 && surface->w == width_ &&
            surface->h == height_ && surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0 &&
@@ -109,7 +138,8 @@ void SdlDriver::Present(const std::vector<Rect>& changed) {
     if (changed.empty()) return;
     // No window yet (window.cpp, StartVideoBehind): it shows all once made.
     if (behind_) return;
-    for (View& view : views_) PresentView(view, changed);
+    std::vector<Rect> rects = Coalesce(changed);
+    for (View& view : views_) PresentView(view, rects);
 }
 
 void SdlDriver::PresentView(View& view, const std::vector<Rect>& changed) {

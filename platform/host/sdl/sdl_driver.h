@@ -163,6 +163,11 @@ private:
     bool holdAsked_ = false;
 };
 
+// The changed rectangles as the display is sent them: one below another and
+// nearly as wide joins it, where one request costs more than the pixels its
+// bounds add.  Covers every pixel of the rectangles given.
+std::vector<Rect> Coalesce(std::vector<Rect> rects);
+
 // The key of the host's table for an SDL key code; null for one it has no name for.
 const KeyInfo* KeyOf(SDL_Keycode code);
 
