@@ -1,8 +1,14 @@
 // The sdl driver's input: SDL's keyboard, mouse and window events become the
 // host's events, queued in the order they came.
+#include <poll.h>
+
 #include <algorithm>
 
 #include "sdl_driver.h"
+
+// Last: Xlib defines names that other headers use.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace host::sdl {
 namespace {
@@ -68,15 +74,13 @@ bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
         if (deadline) {
             int32_t left = int32_t(*deadline - Ticks());
             if (left <= 0) return PollEvent(event);
-            // SDL counts the timeout on a clock of its own, each in whole
-            // milliseconds: one more, so that a single wait reaches ours.
-            timeout = left + 1;
+            timeout = left;
         }
         // The foreign window's exposures and size come on our own connection;
         // a lost grab is taken again soon.
         if ((foreign_ || hold_) && (timeout < 0 || timeout > 100)) timeout = 100;
         SDL_Event e;
-        int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
+        bool got = WaitSdlEvent(e, timeout);
         // It read the connection last thing before it returned.
         pumped_ = true;
         lastPump_ = Ticks();
@@ -101,6 +105,40 @@ bool SdlDriver::PollEvent(Event& event) {
         Translate(e);
     }
     return true;
+}
+
+bool SdlDriver::WaitSdlEvent(SDL_Event& e, int timeout) {
+    int fd = DisplayFd();
+    if (fd < 0) {
+        // SDL counts the timeout on a clock of its own, each in whole
+        // milliseconds: one more, so that a single wait reaches ours.
+        return (timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout + 1)) != 0;
+    }
+    // On X11 SDL's own wait reads the connection three times as often as
+    // this (39 us of CPU a wait against 25): what SDL and Xlib hold already
+    // (read with a request's reply), else the connection or an ending
+    // signal wakes the wait.
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
+    pollfd watch[2] = {{fd, POLLIN, 0}, {EndSignalFd(), POLLIN, 0}};
+    // Once a signal came it is taken below (the pipe stays readable).
+    nfds_t count = watch[1].fd >= 0 && !EndRequested() ? 2 : 1;
+    poll(watch, count, timeout);
+    Event end;
+    if (TakeEndRequest(end)) Push(end);
+    SDL_PumpEvents();
+    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+}
+
+int SdlDriver::DisplayFd() {
+    if (displayFd_ == kFdUnknown && !views_.empty()) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        displayFd_ = SDL_GetWindowWMInfo(views_.front().window, &info) && info.subsystem == SDL_SYSWM_X11
+                         ? ConnectionNumber(info.info.x11.display)
+                         : -1;
+    }
+    return displayFd_ == kFdUnknown ? -1 : displayFd_;
 }
 
 bool SdlDriver::NextSdlEvent(SDL_Event& e) {

@@ -115,6 +115,10 @@ private:
     // SDL's next event without waiting; the display's connection is read
     // at most once a millisecond.
     bool NextSdlEvent(SDL_Event& e);
+    // SDL's next event, waiting up to `timeout` ms (-1: no limit).
+    bool WaitSdlEvent(SDL_Event& e, int timeout);
+    // SDL's connection to the X server; -1 on any other display.
+    int DisplayFd();
     void Push(const Event& e) { pending_.push_back(e); }
     void MoveTo(int x, int y);
     // A character typed by its code alone: a key-down carrying it, a key-up.
@@ -137,6 +141,8 @@ private:
     std::deque<Event> pending_;
     bool pumped_ = false;
     uint32_t lastPump_ = 0;        // when the display's connection was last read
+    static constexpr int kFdUnknown = -2;
+    int displayFd_ = kFdUnknown;
     int lastX_ = -1;
     int lastY_ = -1;
     bool foreign_ = false;        // display-program mode: no input, no grab, pointer left alone
