@@ -613,6 +613,18 @@ TEST(GdiCompose, StepsOntoTheScreenGiveTheStoredPixels) {
              s.Frame(30, 30, 47, 31, 30);
              s.Frame(32, 32, 47, 32, 32);
          }},
+        // Cut at the background's edges, each square leaves some of the last
+        // one's composition in place: it must hold what was composed there.
+        {"squares cut at the background's edges",
+         [](ScreenScene& s) {
+             s.Frame(30, 40);
+             s.Frame(32, 42);
+             s.Frame(34, 44);
+             s.Frame(36, 46);
+             s.Frame(2, 20);
+             s.Frame(0, 22);
+             s.Frame(-2, 24);
+         }},
         {"the screen clipped, the square partly outside the clip",
          [](ScreenScene& s) {
              int x = 8, y = 28, dx = 2, dy = -2;

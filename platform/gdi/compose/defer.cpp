@@ -9,6 +9,8 @@
 //     composition square: copied to the screen, it reads background and
 //     clock and writes the screen in one pass).
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "runs.h"
 #include "state.h"
@@ -153,19 +155,47 @@ Deferred View(PixelState& d, PixelState& s, const RECT& want) {
     return Deferred::Yes;
 }
 
+// What `d` shows within its patch but outside `rect` (the rule over it
+// included) made into its own pixels, and both dropped: the rest is about to
+// be replaced.
+void MakeOutside(PixelState& d, const RECT& rect) {
+    const RECT a = d.patch->at;
+    std::vector<uint32_t> row(static_cast<size_t>(a.right - a.left));
+    const auto make = [&](int y, int x0, int x1) {
+        if (x0 >= x1) return;
+        const uint8_t* made = d.MakeRow(y, x0, x1 - x0, reinterpret_cast<uint8_t*>(row.data()));
+        std::memmove(d.Row(y) + static_cast<size_t>(x0) * 4, made, static_cast<size_t>(x1 - x0) * 4);
+    };
+    for (int y = a.top; y < a.bottom; ++y) {
+        if (y < rect.top || y >= rect.bottom) {
+            make(y, a.left, a.right);
+        } else {
+            make(y, a.left, std::min(a.right, rect.left));
+            make(y, std::max(a.left, rect.right), a.right);
+        }
+    }
+    d.rule.reset();
+    d.DropPatch();
+}
+
 // A rectangle of `s` onto part of `d`, unclipped: made when either changes or
 // `d` is read.
 Deferred Pending(PixelState& d, PixelState& s, const RECT& rect, const RECT& want) {
     // A patch the new one covers is never made, nor the rule laid over it
-    // (the next step's square over the last one's composition).
+    // (the next step's square over the last one's composition); of one it
+    // covers in part (the squares are cut at the background's edges) only
+    // the part it leaves out is made.
     const bool covered = d.patch && Within(d.patch->at, rect);
-    if (d.rule && !(covered && Within(d.ruleAt, d.patch->at))) return Deferred::No;
+    const bool partly = d.rule && !(covered && Within(d.ruleAt, d.patch->at));
+    if (partly && !(d.patch && Within(d.ruleAt, d.patch->at))) return Deferred::No;
     if (!d.store || !d.defined || d.store.use_count() != 1) return Deferred::No;
     PixelState* from = nullptr;
     int x = 0, y = 0;
     if (!StoredPlace(s, want, from, x, y) || from == &d) return Deferred::No;
     Detach(d);
-    if (covered) {
+    if (partly) {
+        MakeOutside(d, rect);
+    } else if (covered) {
         d.rule.reset();
         d.DropPatch();
     }
