@@ -38,6 +38,7 @@ HDC NewDc(bool display) {
     Dc dc;
     dc.display = display;
     dc.state = DefaultState(display);
+    dc.clipCache = TakeSpareRectList();
     HDC h = InsertObject(Kind::Dc, std::move(dc));
     if (h) AddStateRefs(h, Lookup<Dc>(h)->state);
     return h;
@@ -48,6 +49,7 @@ void FreeDc(HDC handle) {
     if (!dc) return;
     DropStateRefs(dc->state);
     for (const DcState& s : dc->saved) DropStateRefs(s);
+    KeepSpareRectList(std::move(dc->clipCache));
     RemoveObject(handle);
 }
 
@@ -81,7 +83,9 @@ const RectList& ClipOf(Dc& dc) {
     if (dc.clipValid) return dc.clipCache;
     Target t = TargetOf(dc);
     RECT bounds{0, 0, t.width, t.height};
-    RectList area;
+    // Built in place: the list keeps its room from the last time.
+    RectList& area = dc.clipCache;
+    area.clear();
     if (dc.display) {
         for (const RECT& r : dc.visible) {
             RECT c{std::max(r.left, bounds.left), std::max(r.top, bounds.top),
@@ -94,9 +98,8 @@ const RectList& ClipOf(Dc& dc) {
     if (dc.state.hasClip) {
         area = CombineRects(area, OffsetRects(dc.state.clip.rects, dc.originX, dc.originY), RGN_AND);
     }
-    dc.clipCache = std::move(area);
     dc.clipValid = true;
-    return dc.clipCache;
+    return area;
 }
 
 bool BeginDraw(HDC handle, DrawContext& context, Use use) {

@@ -203,6 +203,10 @@ void DropStateRefs(const DcState& state);
 
 HDC NewDc(bool display);
 void FreeDc(HDC dc);
+// The clip lists of freed DCs, kept (emptied) for the next ones, so that a
+// DC made and freed every step allocates no list.
+RectList TakeSpareRectList();
+void KeepSpareRectList(RectList&& list);
 
 // ---- Targets -----------------------------------------------------------------
 

@@ -30,6 +30,7 @@ struct Table {
     std::array<HANDLE, 17> stock{};
     HBITMAP defaultBitmap = 0;
     std::vector<std::unique_ptr<Object>> spare;  // empty payloads
+    std::vector<RectList> spareLists;             // freed DCs' clip lists, emptied
 };
 
 // Never destroyed, so nothing depends on the order of exit-time clean-up.
@@ -107,6 +108,21 @@ void RemoveObject(HANDLE handle) {
     gone->payload.emplace<Palette>();
     if (t.spare.size() < kSpareObjects) t.spare.push_back(std::move(gone));
     t.freed.push_back(handle);
+}
+
+RectList TakeSpareRectList() {
+    Table& t = TheTable();
+    if (t.spareLists.empty()) return {};
+    RectList list = std::move(t.spareLists.back());
+    t.spareLists.pop_back();
+    return list;
+}
+
+void KeepSpareRectList(RectList&& list) {
+    Table& t = TheTable();
+    if (t.spareLists.size() >= kSpareObjects || list.capacity() == 0 || list.capacity() > 64) return;
+    list.clear();
+    t.spareLists.push_back(std::move(list));
 }
 
 void EnsureStockObjects() {

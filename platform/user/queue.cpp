@@ -29,6 +29,9 @@ struct Queue {
     std::optional<MSG> readyInput;  // input already routed, waiting for a filter that takes it
     MSG last{};                     // the message taken last (GetMessagePos, GetMessageTime)
     std::vector<host::Driver::TopLevel> arranged;  // the top-level windows the host was told of
+    // Scratch lists of the idle path, kept so that it allocates nothing.
+    std::vector<host::Driver::TopLevel> nowArranged;
+    std::vector<host::Rect> presented;
 };
 
 Queue& State() {
@@ -54,7 +57,8 @@ bool RangeTakesInput(UINT first, UINT last) {
 // only when they change.
 void ArrangeTopLevels(host::Driver& d) {
     std::vector<host::Driver::TopLevel>& last = State().arranged;
-    std::vector<host::Driver::TopLevel> now;
+    std::vector<host::Driver::TopLevel>& now = State().nowArranged;
+    now.clear();
     if (Window* desktop = Desktop())
         for (HWND t : desktop->children)
             if (Window* w = Find(t); w && (w->style & WS_VISIBLE))
@@ -71,8 +75,8 @@ void PresentChanges() {
     if (d) ArrangeTopLevels(*d);
     gdi::RectList dirty = gdi::TakeDirtyRects();
     if (!d || dirty.empty()) return;
-    std::vector<host::Rect> rects;
-    rects.reserve(dirty.size());
+    std::vector<host::Rect>& rects = State().presented;
+    rects.clear();
     for (const RECT& r : dirty) rects.push_back(host::Rect{r.left, r.top, r.right, r.bottom});
     d->Present(rects);
 }
