@@ -57,6 +57,14 @@ void OverlayRow(const Rule& rule, int y, int x0, int n, uint8_t* d);
 // All of the rule so, row y onto d + y * stride.
 void OverlayRule(const Rule& rule, uint8_t* d, size_t stride);
 
+// Columns [x0, x0 + n) of row y of a sprite laid over `beneath` (the same
+// columns) into `out`: the sprite's pixels where they are not `key`, the
+// pixels beneath where they are.  The sprite is the colour pixels of `store`
+// (rows of `stride` bytes, width x height).  Done from its runs, when they
+// are worth it; false (nothing done) when not.
+bool LayRow(PixelStore& store, size_t stride, int width, int height, uint32_t key, int y, int x0, int n,
+            const uint32_t* beneath, uint32_t* out);
+
 // The result of one operation on two terms, when it is a term again; `ones`
 // is white in the destination's format.
 bool Combine(uint8_t rop, Term d, Term s, uint32_t ones, Term& out);

@@ -51,6 +51,14 @@ __attribute__((target("avx2"))) void UnpackAll(const Runs& runs, uint8_t* d, siz
 }
 #endif
 
+// The first column from x on whose pixel is (Key) or is not (!Key) the key.
+template <bool Key>
+int Next(const uint32_t* p, int x, int width, uint32_t key) {
+    while (x < width && ((p[x] & 0xFFFFFFu) == key) != Key) ++x;
+    return x;
+}
+
+#if UHR_HAVE_AVX2
 // Appends the colour numbers of n pixels from p, adding their colours to the
 // palette's first `used`; false when there are more than eight.
 bool Number(Runs& runs, const uint32_t* p, int n, int& used) {
@@ -72,14 +80,6 @@ bool Number(Runs& runs, const uint32_t* p, int n, int& used) {
     return true;
 }
 
-// The first column from x on whose pixel is (Key) or is not (!Key) the key.
-template <bool Key>
-int Next(const uint32_t* p, int x, int width, uint32_t key) {
-    while (x < width && ((p[x] & 0xFFFFFFu) == key) != Key) ++x;
-    return x;
-}
-
-#if UHR_HAVE_AVX2
 template <bool Key>
 [[gnu::always_inline]] inline __attribute__((target("avx2"))) int NextAvx2(const uint32_t* p, int x, int width,
                                                                            uint32_t key) {

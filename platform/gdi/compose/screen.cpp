@@ -254,7 +254,10 @@ void WriteRow(const Target& screen, const Shown& s, int y, int x0, int x1) {
         const uint32_t* sprite =
             reinterpret_cast<const uint32_t*>(s.sprite->block.data + static_cast<size_t>(qy) * s.spriteStride) +
             (a - s.ox);
-        kSpriteOver(sprite, back + (a - x0), out + (a - x0), b - a, s.key);
+        if (!LayRow(*s.sprite, s.spriteStride, s.width, s.height, s.key, qy, a - s.ox, b - a, back + (a - x0),
+                    out + (a - x0))) {
+            kSpriteOver(sprite, back + (a - x0), out + (a - x0), b - a, s.key);
+        }
     }
     if (x1 > b) std::memcpy(out + (b - x0), back + (b - x0), static_cast<size_t>(x1 - b) * 4);
 }
