@@ -462,7 +462,9 @@ struct ScreenScene {
     size_t dirtyArea = 0;
     std::vector<uint64_t> shown;  // the screen after each step, hashed
 
-    ScreenScene() : pixels(static_cast<size_t>(kW + 3) * kH, 0x123456) {
+    bool fewColours = false;  // a hand of three colours, not one a row
+
+    explicit ScreenScene(bool few = false) : pixels(static_cast<size_t>(kW + 3) * kH, 0x123456), fewColours(few) {
         gdi::AttachScreen(gdi::Surface{pixels.data(), kW, kH, kW + 3});
         display = gdi::CreateDisplayDC(0, 0, {RECT{0, 0, kW, kH}});
         for (int y = 0; y < kH; ++y)
@@ -488,7 +490,8 @@ struct ScreenScene {
             for (int x = 0; x < sprite.width; ++x) {
                 const int dx = 2 * x - kSW + 1, dy = 2 * y - kSH + 1;
                 if (dx * dx * kSH * kSH + dy * dy * kSW * kSW <= kSW * kSW * kSH * kSH)
-                    SetPixel(sprite.dc, x, y, x == 5 + 20 * n ? RGB(9, 9, 9 * y) : RGB(200, 100, 50));
+                    SetPixel(sprite.dc, x, y,
+                             x == 5 + 20 * n ? RGB(9, 9, 9 * (fewColours ? y % 3 : y)) : RGB(200, 100, 50));
             }
     }
 
@@ -645,26 +648,30 @@ TEST(GdiCompose, StepsOntoTheScreenGiveTheStoredPixels) {
              s.Walk(x, y, dx, dy, 2);
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto run = [&](bool deferred, bool look) {
-            gdi::compose::SetDeferral(deferred);
-            ScreenScene s;
-            s.look = look;
-            c.run(s);
-            gdi::compose::SetDeferral(true);
-            EXPECT_TRUE(s.covered) << "a changed pixel lies outside the rectangles handed to the host";
-            std::vector<COLORREF> all = s.Pixels();
-            all.insert(all.end(), s.shown.begin(), s.shown.end());
-            return std::make_pair(all, s.dirtyArea);
-        };
-        const auto described = run(true, false), stored = run(true, true), plain = run(false, false);
-        // Every bitmap in the end, and the screen after every step.
-        EXPECT_TRUE(described.first == stored.first) << "pixels differ from the chain looked at after every step";
-        EXPECT_TRUE(described.first == plain.first) << "pixels differ from the chain with nothing deferred";
-        if (gdi::compose::Deferring()) {
-            EXPECT_LT(described.second, plain.second) << "the steps wrote no less than whole squares";
+    // The face of few colours is kept a byte a pixel (compose/runs.h).
+    for (const bool few : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(few ? "few colours" : "many colours");
+            const auto run = [&](bool deferred, bool look) {
+                gdi::compose::SetDeferral(deferred);
+                ScreenScene s(few);
+                s.look = look;
+                c.run(s);
+                gdi::compose::SetDeferral(true);
+                EXPECT_TRUE(s.covered) << "a changed pixel lies outside the rectangles handed to the host";
+                std::vector<COLORREF> all = s.Pixels();
+                all.insert(all.end(), s.shown.begin(), s.shown.end());
+                return std::make_pair(all, s.dirtyArea);
+            };
+            const auto described = run(true, false), stored = run(true, true), plain = run(false, false);
+            // Every bitmap in the end, and the screen after every step.
+            EXPECT_TRUE(described.first == stored.first) << "pixels differ from the chain looked at after every step";
+            EXPECT_TRUE(described.first == plain.first) << "pixels differ from the chain with nothing deferred";
+            if (gdi::compose::Deferring()) {
+                EXPECT_LT(described.second, plain.second) << "the steps wrote no less than whole squares";
+            }
+            EXPECT_TRUE(CountsAreZero());
         }
-        EXPECT_TRUE(CountsAreZero());
     }
 }
