@@ -118,6 +118,30 @@ BENCHMARK(BM_AnimationStep)
     ->Args({3840, 2160})
     ->Unit(benchmark::kMicrosecond);
 
+// A second of the saver's work: the face drawn anew (a second later each
+// time) and the twenty steps that follow it, back to back.  The step alone
+// shows the sprite on an unchanged face; the first step after a new face
+// also finds what the new face changed.
+void BM_AnimationSecond(benchmark::State& state) {
+    HeadlessSaver saver((int)state.range(0), (int)state.range(1));
+    if (!saver.ok()) {
+        state.SkipWithError("no saver window");
+        return;
+    }
+    CLOCKTIME time = {10, 10, 15};
+    for (auto _ : state) {
+        time.second = (SHORT)((time.second + 1) % 60);
+        DrawClockFaceAt(SaverState.clockDC, &time);
+        for (int step = 0; step < 20; ++step) saver.Step();
+    }
+    saver.Count(state);
+}
+BENCHMARK(BM_AnimationSecond)
+    ->Args({640, 480})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
+
 // The step as the saver meets it: 50 ms after the last one, when whatever
 // else ran in between has taken the caches.  Before each timed step 64 MiB
 // (twice the last-level cache of the machines we measure on) are written and
