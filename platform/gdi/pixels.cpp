@@ -24,6 +24,7 @@ constexpr size_t kMapThreshold = 256 * 1024;
 // square in the corner of a screen-sized bitmap), and a huge page is memory
 // as soon as any byte of it is touched.
 constexpr size_t kHugePagesUpTo = 8u * 1024 * 1024;
+constexpr size_t kForgetAbove = 2u * 1024 * 1024;
 constexpr size_t kPoolLimit = 48u * 1024 * 1024;  // bytes kept for reuse
 constexpr size_t kPoolEntries = 16;
 
@@ -62,7 +63,6 @@ PixelBlock AcquirePixels(size_t bytes) {
             PixelBlock block = pool.blocks[i];
             pool.blocks.erase(pool.blocks.begin() + static_cast<std::ptrdiff_t>(i));
             pool.bytes -= bytes;
-            block.zeroed = false;
             return block;
         }
     }
@@ -93,6 +93,18 @@ void ReleasePixels(PixelBlock block) {
             pool.blocks.erase(pool.blocks.begin());
             pool.bytes -= old.bytes;
             Free(old);
+        }
+        // A block of more than a huge page waits without its pages: the next
+        // bitmap of its size may never touch them (the transparent blit's
+        // work area, made and freed every step, takes the last face's block),
+        // and the touched pages would count as the program's memory all
+        // along.  It reads as zero again.  Smaller ones keep theirs: giving
+        // them back costs more time a step than their memory is worth.
+        if (block.bytes > kForgetAbove) {
+            host::ForgetLargeMemory(block.data, block.bytes);
+            block.zeroed = true;
+        } else {
+            block.zeroed = false;
         }
         pool.blocks.push_back(block);
         pool.bytes += block.bytes;

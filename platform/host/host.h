@@ -65,6 +65,8 @@ void PinStartTime();
 // and its release.
 size_t LargeMemorySize(size_t bytes);
 void* MapLargeMemory(size_t bytes, bool hugePages = true);
+// Gives the pages back while the mapping stays; it reads as zero again.
+void ForgetLargeMemory(void* data, size_t bytes);
 void UnmapLargeMemory(void* data, size_t bytes);
 
 // --- Host settings (settings.cpp) ---

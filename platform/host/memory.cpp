@@ -18,15 +18,19 @@ namespace host {
 namespace {
 
 constexpr size_t kHugePage = 2u * 1024 * 1024;
-// From here on a mapping is rounded up to whole huge pages (at most half of
-// it is then slack, and the slack is never touched: 640 x 480 is 1.2 MB).
+// From here to one huge page a mapping is rounded up to that page (the slack
+// is never touched: 640 x 480 is 1.2 MB).  Above it the mapping keeps its own
+// size and only its whole huge pages are marked; the tail has small pages, so
+// a clock of 1080 x 1080 (4.45 MiB) is not resident as 6 MiB.
 constexpr size_t kHugeFrom = kHugePage / 2;
+
+size_t SmallPages(size_t bytes) { return (bytes + 4095) / 4096 * 4096; }
 
 }  // namespace
 
 size_t LargeMemorySize(size_t bytes) {
-    if (bytes < kHugeFrom) return (bytes + 4095) / 4096 * 4096;
-    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (bytes >= kHugeFrom && bytes <= kHugePage) return kHugePage;
+    return SmallPages(bytes);
 }
 
 void* MapLargeMemory(size_t bytes, bool hugePages) {
@@ -46,9 +50,13 @@ void* MapLargeMemory(size_t bytes, bool hugePages) {
     if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
     void* data = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-    if (hugePages) madvise(data, bytes, MADV_HUGEPAGE);
+    if (hugePages) madvise(data, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
 #endif
     return data;
+}
+
+void ForgetLargeMemory(void* data, size_t bytes) {
+    if (data) madvise(data, LargeMemorySize(bytes), MADV_DONTNEED);
 }
 
 void UnmapLargeMemory(void* data, size_t bytes) {

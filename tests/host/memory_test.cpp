@@ -1,5 +1,5 @@
 // Large pixel memory: every size comes back zeroed and whole, however the
-// mapping was laid onto huge pages.
+// mapping was laid onto huge pages, and none much larger than asked for.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,10 +11,14 @@ namespace {
 TEST(HostMemory, LargeMappingsAreZeroAndWholeAtEverySize) {
     const size_t mib = 1024 * 1024;
     for (size_t bytes : {size_t(1), size_t(4096), mib - 1, mib, size_t(640 * 480 * 4), 2 * mib, 2 * mib + 1,
-                         size_t(3840 * 2160 * 4)}) {
+                         size_t(1080 * 1080 * 4), size_t(3840 * 2160 * 4)}) {
         size_t size = host::LargeMemorySize(bytes);
         EXPECT_GE(size, bytes);
         EXPECT_EQ(size % 4096, 0u) << bytes;
+        // Beyond one huge page nothing is rounded up to the next one.
+        if (bytes > 2 * mib) {
+            EXPECT_LT(size, bytes + 4096) << bytes;
+        }
         for (bool huge : {true, false}) {
             auto* data = static_cast<uint8_t*>(host::MapLargeMemory(bytes, huge));
             ASSERT_NE(data, nullptr) << bytes;
