@@ -281,6 +281,10 @@ bool CopyToScreen(const Target& screen, const RECT& at, Bitmap& src, int sx, int
         std::abs(now.ox - was.ox) > kMaxStep || std::abs(now.oy - was.oy) > kMaxStep) {
         return false;
     }
+    // A new sprite (the face drawn anew, once a second) is written whole:
+    // finding where two faces differ is a pass over both that costs more than
+    // the pixels it spares, which are few (the step moves the dial's pattern).
+    if (now.sprite != was.sprite) return false;
     const Changes& c = ChangesFor(m, was, now);
     RectList dirty;
     // Outside the old square: all of it.
