@@ -1,10 +1,12 @@
 // The raster core: operations, conversions, clipping, overlap, patterns.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "canvas.h"
+#include "gdi/simd.h"
 
 namespace {
 
@@ -17,6 +19,15 @@ void Fill(HDC dc, int l, int t, int r, int b, COLORREF colour) {
 
 // With P = 0xF0, S = 0xCC and D = 0xAA in every channel, each channel of
 // the result is the operation's index byte itself, for every one of the 256.
+// The suite runs a second time with UHR_SIMD=portable (the `portable:`
+// tests); they are worth something only if that copy is the one that runs.
+TEST(GdiRaster, RunsTheCopyAskedFor) {
+    const char* forced = std::getenv("UHR_SIMD");
+    if (forced && std::strcmp(forced, "portable") == 0) {
+        EXPECT_FALSE(gdi::UseAvx2());
+    }
+}
+
 TEST(GdiRaster, EveryTernaryOperationOnColour) {
     Canvas src(1, 1, 32, RGB(0xCC, 0xCC, 0xCC));
     Canvas dst(1, 1);
