@@ -10,6 +10,9 @@
 // makes them; key and text colours, single pixels written and read, whole
 // bitmaps read in between, clipping, and bitmaps deleted and made again while
 // others may still show them.
+//
+// With UHR_SIMD=portable (the fuzz_blit_portable test) both runs take
+// the portable copies of the kernels, the runs and the screen's diff.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
