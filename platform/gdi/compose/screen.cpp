@@ -28,6 +28,10 @@
 
 #include "state.h"
 
+#if UHR_HAVE_AVX2
+#include <immintrin.h>
+#endif
+
 namespace gdi::compose {
 
 namespace {
@@ -74,8 +78,7 @@ struct Changes {
 struct Memory {
     std::optional<Shown> shown;
     std::vector<Changes> changes;
-    std::vector<uint32_t> rowWas, rowNow;  // scratch
-    std::vector<uint8_t> differ;
+    std::vector<uint8_t> differ;  // scratch
     Spans band;
 };
 
@@ -114,37 +117,48 @@ bool Describe(const PixelState& s, const Rect& at, int sx, int sy, Shown& out) {
     return true;
 }
 
-// The pixels as f: the key for every pixel of the key colour.
-UHR_ROW_KERNEL
-void Normalise(const uint32_t* __restrict in, uint32_t* __restrict out, int n, uint32_t key) {
-    for (int i = 0; i < n; ++i) {
-        const uint32_t v = in[i];
-        out[i] = (v & 0xFFFFFFu) == key ? key : v;
+// For each of `blocks` blocks of kBlock pixels, 1 where the two differ as f
+// (every pixel of the key colour taken as the key), else 0.
+void DifferBlocks(const uint32_t* __restrict a, const uint32_t* __restrict b, uint8_t* __restrict out, int blocks,
+                  uint32_t key) {
+    for (int j = 0; j < blocks; ++j) {
+        uint32_t any = 0;
+        for (int k = 0; k < kBlock; ++k) {
+            const uint32_t u = a[j * kBlock + k], v = b[j * kBlock + k];
+            const uint32_t fu = (u & 0xFFFFFFu) == key ? key : u;
+            const uint32_t fv = (v & 0xFFFFFFu) == key ? key : v;
+            any |= fu ^ fv;
+        }
+        out[j] = any != 0;
     }
 }
-const auto kNormalise = FastPaths<&Normalise>::Pick();
-
-// 1 where the two differ, else 0.
-UHR_ROW_KERNEL
-void Differ(const uint32_t* __restrict a, const uint32_t* __restrict b, uint8_t* __restrict out, int n) {
-    for (int i = 0; i < n; ++i) out[i] = a[i] != b[i];
-}
-const auto kDiffer = FastPaths<&Differ>::Pick();
-
-// Row y of a sprite from column x, n pixels, as f: the pixel, or the key
-// (outside it too).
-void FRow(const PixelStore& store, size_t stride, int width, int height, uint32_t key, int y, int x, int n,
-          uint32_t* out) {
-    const int a = std::clamp(0, x, x + n), b = std::clamp(width, a, x + n);
-    if (y < 0 || y >= height || a >= b) {
-        std::fill_n(out, n, key);
-        return;
+#if UHR_HAVE_AVX2
+__attribute__((target("avx2"))) void DifferBlocksAvx2(const uint32_t* a, const uint32_t* b, uint8_t* out, int blocks,
+                                                      uint32_t key) {
+    static_assert(kBlock == 16);
+    const __m256i low = _mm256_set1_epi32(0xFFFFFF), k = _mm256_set1_epi32(static_cast<int>(key));
+    for (int j = 0; j < blocks; ++j) {
+        __m256i any = _mm256_setzero_si256();
+        for (int h = 0; h < kBlock; h += 8) {
+            const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + j * kBlock + h));
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + j * kBlock + h));
+            const __m256i fu = _mm256_blendv_epi8(u, k, _mm256_cmpeq_epi32(_mm256_and_si256(u, low), k));
+            const __m256i fv = _mm256_blendv_epi8(v, k, _mm256_cmpeq_epi32(_mm256_and_si256(v, low), k));
+            any = _mm256_or_si256(any, _mm256_xor_si256(fu, fv));
+        }
+        out[j] = !_mm256_testz_si256(any, any);
     }
-    std::fill_n(out, a - x, key);
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(store.block.data + static_cast<size_t>(y) * stride);
-    kNormalise(row + a, out + (a - x), b - a, key);
-    std::fill_n(out + (b - x), x + n - b, key);
 }
+#endif
+
+using DifferBlocksFn = void (*)(const uint32_t*, const uint32_t*, uint8_t*, int, uint32_t);
+DifferBlocksFn PickDifferBlocks() {
+#if UHR_HAVE_AVX2
+    if (UseAvx2()) return &DifferBlocksAvx2;
+#endif
+    return &DifferBlocks;
+}
+const DifferBlocksFn kDifferBlocks = PickDifferBlocks();
 
 // Sorted spans joined where the gap between two is at most `gap`.
 void Join(Spans& spans, int gap) {
@@ -159,38 +173,76 @@ void Join(Spans& spans, int gap) {
     spans.resize(n);
 }
 
+// Adds columns [a, b) to the row's spans (`first` is the row's first), joined
+// to the last across a gap of at most kWriteGap.
+void AddBlock(Changes& c, size_t first, int a, int b) {
+    if (c.spans.size() > first && a - c.spans.back().second <= kWriteGap) {
+        c.spans.back().second = b;
+    } else {
+        c.spans.emplace_back(a, b);
+    }
+}
+
+// Adds the blocks of kBlock pixels in which the n pixels of `was` and `now`
+// from column x differ.
+void Scan(Memory& m, Changes& c, size_t first, const uint32_t* was, const uint32_t* now, int x, int n) {
+    const int blocks = (n + kBlock - 1) / kBlock, whole = n / kBlock;
+    m.differ.resize(static_cast<size_t>(blocks));
+    kDifferBlocks(was, now, m.differ.data(), whole, c.key);
+    if (whole < blocks) {
+        uint32_t any = 0;
+        for (int i = whole * kBlock; i < n; ++i) {
+            const uint32_t u = was[i], v = now[i];
+            any |= ((u & 0xFFFFFFu) == c.key ? c.key : u) ^ ((v & 0xFFFFFFu) == c.key ? c.key : v);
+        }
+        m.differ[static_cast<size_t>(whole)] = any != 0;
+    }
+    for (int j = 0; j < blocks; ++j) {
+        if (m.differ[static_cast<size_t>(j)]) AddBlock(c, first, x + j * kBlock, std::min(x + n, x + (j + 1) * kBlock));
+    }
+}
+
+// A sprite's pixel (x, y) as f: the key outside it.
+uint32_t FAt(const PixelStore& store, size_t stride, const Changes& c, int y, int x) {
+    if (x < 0 || x >= c.width || y < 0 || y >= c.height) return c.key;
+    const uint32_t v = reinterpret_cast<const uint32_t*>(store.block.data + static_cast<size_t>(y) * stride)[x];
+    return (v & 0xFFFFFFu) == c.key ? c.key : v;
+}
+
+// The same for columns [x, x + n) of row y (in q) where either sprite may lie
+// outside: the few columns and rows at the edges the step uncovers.
+void ScanEdge(Changes& c, size_t first, size_t wasStride, size_t nowStride, int y, int x, int n) {
+    for (int i = 0; i < n; i += kBlock) {
+        const int end = std::min(n, i + kBlock);
+        for (int k = i; k < end; ++k) {
+            if (FAt(*c.was, wasStride, c, y + c.dy, x + k + c.dx) != FAt(*c.now, nowStride, c, y, x + k)) {
+                AddBlock(c, first, x + i, x + end);
+                break;
+            }
+        }
+    }
+}
+
 void Make(Memory& m, Changes& c, size_t wasStride, size_t nowStride) {
     const int left = std::min(0, -c.dx), right = std::max(c.width, c.width - c.dx);
     const int top = std::min(0, -c.dy), bottom = std::max(c.height, c.height - c.dy);
-    const int n = right - left;
     c.top = top;
-    m.rowWas.resize(static_cast<size_t>(n));
-    m.rowNow.resize(static_cast<size_t>(n));
-    // Zeros past the row's end, for its last block.
-    m.differ.assign(static_cast<size_t>(n) + kBlock, 0);
+    // The columns where both sprites have pixels are read in place.
+    const int in0 = std::max(0, -c.dx), in1 = std::min(c.width, c.width - c.dx);
     for (int y = top; y < bottom; ++y) {
-        c.rowStart.push_back(static_cast<uint32_t>(c.spans.size()));
-        FRow(*c.was, wasStride, c.width, c.height, c.key, y + c.dy, left + c.dx, n, m.rowWas.data());
-        FRow(*c.now, nowStride, c.width, c.height, c.key, y, left, n, m.rowNow.data());
-        kDiffer(m.rowWas.data(), m.rowNow.data(), m.differ.data(), n);
-        // Blocks of kBlock pixels with a change in them, joined across gaps
-        // of at most kWriteGap.
         const size_t first = c.spans.size();
-        const uint8_t* d = m.differ.data();
-        for (int i = 0; i < n; i += kBlock) {
-            uint64_t any = 0, word = 0;
-            for (int k = 0; k < kBlock; k += 8) {
-                std::memcpy(&word, d + i + k, 8);
-                any |= word;
-            }
-            if (!any) continue;
-            const int end = std::min(n, i + kBlock);
-            if (c.spans.size() > first && left + i - c.spans.back().second <= kWriteGap) {
-                c.spans.back().second = left + end;
-            } else {
-                c.spans.emplace_back(left + i, left + end);
-            }
+        c.rowStart.push_back(static_cast<uint32_t>(first));
+        const bool inside = y >= 0 && y < c.height && y + c.dy >= 0 && y + c.dy < c.height && in0 < in1;
+        if (!inside) {
+            ScanEdge(c, first, wasStride, nowStride, y, left, right - left);
+            continue;
         }
+        ScanEdge(c, first, wasStride, nowStride, y, left, in0 - left);
+        const uint32_t* was =
+            reinterpret_cast<const uint32_t*>(c.was->block.data + static_cast<size_t>(y + c.dy) * wasStride);
+        const uint32_t* now = reinterpret_cast<const uint32_t*>(c.now->block.data + static_cast<size_t>(y) * nowStride);
+        Scan(m, c, first, was + in0 + c.dx, now + in0, in0, in1 - in0);
+        ScanEdge(c, first, wasStride, nowStride, y, in1, right - in1);
     }
     c.rowStart.push_back(static_cast<uint32_t>(c.spans.size()));
     // The dirty record's bands.
