@@ -333,12 +333,18 @@ bool CopyToScreen(const Target& screen, const RECT& at, Bitmap& src, int sx, int
         std::abs(now.ox - was.ox) > kMaxStep || std::abs(now.oy - was.oy) > kMaxStep) {
         return false;
     }
+    RectList dirty;
     // A new sprite (the face drawn anew, once a second) is written whole:
     // finding where two faces differ is a pass over both that costs more than
     // the pixels it spares, which are few (the step moves the dial's pattern).
-    if (now.sprite != was.sprite) return false;
+    if (now.sprite != was.sprite) {
+        WriteRect(screen, now, now.at, dirty);
+        MarkDirtyRects(dirty);
+        std::erase_if(m.changes, [&](const Changes& c) { return c.was != now.sprite || c.now != now.sprite; });
+        m.shown = std::move(now);
+        return true;
+    }
     const Changes& c = ChangesFor(m, was, now);
-    RectList dirty;
     // Outside the old square: all of it.
     WriteRect(screen, now, Rect{now.at.left, now.at.top, now.at.right, both.top}, dirty);
     WriteRect(screen, now, Rect{now.at.left, both.bottom, now.at.right, now.at.bottom}, dirty);
