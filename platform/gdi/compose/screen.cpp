@@ -12,14 +12,14 @@
 // first).  Any other write to the screen in or across `at` forgets it
 // (ScreenWritten, from the dirty record), and so does a new screen.
 //
-// Two such copies with the same background at the same offset differ only
-// where f_old(p - oldOrigin) != f_new(p - newOrigin), f being the sprite's
-// pixel, or "key" where it has the key colour and outside it.  With
+// Two such copies of the same sprite over the same background at the same
+// offset differ only where f(p - oldOrigin) != f(p - newOrigin), f being the
+// sprite's pixel, or "key" where it has the key colour and outside it.  With
 // q = p - newOrigin and the step d = newOrigin - oldOrigin that is
-// f_new(q) != f_old(q + d): spans in the sprite's coordinates that depend on
-// the two stores and the step alone.  They are made in one pass over the
-// sprites and kept while the stores are in use (a face lasts a second, a
-// direction until the next bounce).
+// f(q) != f(q + d): spans in the sprite's coordinates that depend on the
+// store and the step alone.  They are made in one pass over the sprite and
+// kept while it is in use (a face lasts a second, a direction until the next
+// bounce).  A new sprite is written whole.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -63,9 +63,10 @@ struct Shown {
     int by = 0;
 };
 
-// Where a sprite placed at q + step (`was`) and one placed at q (`now`) differ.
+// Where the sprite placed at q + step and placed at q differ.
 struct Changes {
-    std::shared_ptr<PixelStore> was, now;
+    std::shared_ptr<PixelStore> sprite;
+    size_t stride = 0;
     int dx = 0, dy = 0;
     int width = 0, height = 0;
     uint32_t key = 0;
@@ -202,20 +203,21 @@ void Scan(Memory& m, Changes& c, size_t first, const uint32_t* was, const uint32
     }
 }
 
-// A sprite's pixel (x, y) as f: the key outside it.
-uint32_t FAt(const PixelStore& store, size_t stride, const Changes& c, int y, int x) {
+// The sprite's pixel (x, y) as f: the key outside it.
+uint32_t FAt(const Changes& c, int y, int x) {
     if (x < 0 || x >= c.width || y < 0 || y >= c.height) return c.key;
-    const uint32_t v = reinterpret_cast<const uint32_t*>(store.block.data + static_cast<size_t>(y) * stride)[x];
+    const uint32_t v = reinterpret_cast<const uint32_t*>(c.sprite->block.data + static_cast<size_t>(y) * c.stride)[x];
     return (v & 0xFFFFFFu) == c.key ? c.key : v;
 }
 
-// The same for columns [x, x + n) of row y (in q) where either sprite may lie
-// outside: the few columns and rows at the edges the step uncovers.
-void ScanEdge(Changes& c, size_t first, size_t wasStride, size_t nowStride, int y, int x, int n) {
+// The same for columns [x, x + n) of row y (in q) where either placing may
+// lie outside the sprite: the few columns and rows at the edges the step
+// uncovers.
+void ScanEdge(Changes& c, size_t first, int y, int x, int n) {
     for (int i = 0; i < n; i += kBlock) {
         const int end = std::min(n, i + kBlock);
         for (int k = i; k < end; ++k) {
-            if (FAt(*c.was, wasStride, c, y + c.dy, x + k + c.dx) != FAt(*c.now, nowStride, c, y, x + k)) {
+            if (FAt(c, y + c.dy, x + k + c.dx) != FAt(c, y, x + k)) {
                 AddBlock(c, first, x + i, x + end);
                 break;
             }
@@ -223,7 +225,7 @@ void ScanEdge(Changes& c, size_t first, size_t wasStride, size_t nowStride, int 
     }
 }
 
-void Make(Memory& m, Changes& c, size_t wasStride, size_t nowStride) {
+void Make(Memory& m, Changes& c) {
     const int left = std::min(0, -c.dx), right = std::max(c.width, c.width - c.dx);
     const int top = std::min(0, -c.dy), bottom = std::max(c.height, c.height - c.dy);
     c.top = top;
@@ -234,15 +236,15 @@ void Make(Memory& m, Changes& c, size_t wasStride, size_t nowStride) {
         c.rowStart.push_back(static_cast<uint32_t>(first));
         const bool inside = y >= 0 && y < c.height && y + c.dy >= 0 && y + c.dy < c.height && in0 < in1;
         if (!inside) {
-            ScanEdge(c, first, wasStride, nowStride, y, left, right - left);
+            ScanEdge(c, first, y, left, right - left);
             continue;
         }
-        ScanEdge(c, first, wasStride, nowStride, y, left, in0 - left);
-        const uint32_t* was =
-            reinterpret_cast<const uint32_t*>(c.was->block.data + static_cast<size_t>(y + c.dy) * wasStride);
-        const uint32_t* now = reinterpret_cast<const uint32_t*>(c.now->block.data + static_cast<size_t>(y) * nowStride);
+        ScanEdge(c, first, y, left, in0 - left);
+        const uint8_t* data = c.sprite->block.data;
+        const auto* was = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y + c.dy) * c.stride);
+        const auto* now = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * c.stride);
         Scan(m, c, first, was + in0 + c.dx, now + in0, in0, in1 - in0);
-        ScanEdge(c, first, wasStride, nowStride, y, in1, right - in1);
+        ScanEdge(c, first, y, in1, right - in1);
     }
     c.rowStart.push_back(static_cast<uint32_t>(c.spans.size()));
     // The dirty record's bands.
@@ -255,25 +257,26 @@ void Make(Memory& m, Changes& c, size_t wasStride, size_t nowStride) {
     }
 }
 
-// The changes from the screen's sprite to the new one, made when not kept.
+// Only what the sprite on the screen uses is kept.
+void KeepChangesOf(Memory& m, const std::shared_ptr<PixelStore>& sprite) {
+    std::erase_if(m.changes, [&](const Changes& c) { return c.sprite != sprite; });
+}
+
+// The changes of the screen's sprite for this step, made when not kept.
 const Changes& ChangesFor(Memory& m, const Shown& was, const Shown& now) {
     const int dx = now.ox - was.ox, dy = now.oy - was.oy;
-    // Only what the two copies use is kept.
-    std::erase_if(m.changes, [&](const Changes& c) {
-        return (c.was != was.sprite && c.was != now.sprite) || (c.now != was.sprite && c.now != now.sprite);
-    });
     for (const Changes& c : m.changes) {
-        if (c.was == was.sprite && c.now == now.sprite && c.dx == dx && c.dy == dy && c.key == now.key) return c;
+        if (c.sprite == now.sprite && c.dx == dx && c.dy == dy && c.key == now.key) return c;
     }
     Changes& c = m.changes.emplace_back();
-    c.was = was.sprite;
-    c.now = now.sprite;
+    c.sprite = now.sprite;
+    c.stride = now.spriteStride;
     c.dx = dx;
     c.dy = dy;
     c.width = now.width;
     c.height = now.height;
     c.key = now.key;
-    Make(m, c, was.spriteStride, now.spriteStride);
+    Make(m, c);
     return c;
 }
 
@@ -302,14 +305,12 @@ void WriteRow(const Target& screen, const Shown& s, int y, int x0, int x1) {
         b = std::clamp(s.ox + s.width, a, x1);
     }
     if (a > x0) std::memcpy(out, back, static_cast<size_t>(a - x0) * 4);
-    if (a < b) {
+    if (a < b && !LayRow(*s.sprite, s.spriteStride, s.width, s.height, s.key, qy, a - s.ox, b - a,
+                         back + (a - x0), out + (a - x0))) {
         const uint32_t* sprite =
             reinterpret_cast<const uint32_t*>(s.sprite->block.data + static_cast<size_t>(qy) * s.spriteStride) +
             (a - s.ox);
-        if (!LayRow(*s.sprite, s.spriteStride, s.width, s.height, s.key, qy, a - s.ox, b - a, back + (a - x0),
-                    out + (a - x0))) {
-            kSpriteOver(sprite, back + (a - x0), out + (a - x0), b - a, s.key);
-        }
+        kSpriteOver(sprite, back + (a - x0), out + (a - x0), b - a, s.key);
     }
     if (x1 > b) std::memcpy(out + (b - x0), back + (b - x0), static_cast<size_t>(x1 - b) * 4);
 }
@@ -340,7 +341,7 @@ bool CopyToScreen(const Target& screen, const RECT& at, Bitmap& src, int sx, int
     if (now.sprite != was.sprite) {
         WriteRect(screen, now, now.at, dirty);
         MarkDirtyRects(dirty);
-        std::erase_if(m.changes, [&](const Changes& c) { return c.was != now.sprite || c.now != now.sprite; });
+        KeepChangesOf(m, now.sprite);
         m.shown = std::move(now);
         return true;
     }
@@ -375,10 +376,8 @@ void CopiedToScreen(const RECT& at, Bitmap& src, int sx, int sy) {
     Memory& m = TheMemory();
     Shown now;
     if (!Deferring() || !Describe(*src.pixels, at, sx, sy, now)) return;
-    if (m.shown) {
-        // What the last square's stores were is of no more use.
-        std::erase_if(m.changes, [&](const Changes& c) { return c.was != now.sprite || c.now != now.sprite; });
-    }
+    // What the last square's sprite was is of no more use.
+    if (m.shown) KeepChangesOf(m, now.sprite);
     m.shown = std::move(now);
 }
 
