@@ -18,9 +18,12 @@ RECT Intersect(const RECT& a, const RECT& b) {
 
 bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-// The pieces of `rect` (target coordinates) that the clip allows.
-RectList Pieces(const DrawContext& context, const RECT& rect) {
-    RectList pieces;
+// The pieces of `rect` (target coordinates) that the clip allows, in a list
+// kept from one blit to the next (a blit never runs inside another), so that
+// a blit allocates nothing.
+const RectList& Pieces(const DrawContext& context, const RECT& rect) {
+    static RectList& pieces = *new RectList;
+    pieces.clear();
     for (const RECT& c : *context.clip) {
         RECT r = Intersect(rect, c);
         if (!Empty(r)) pieces.push_back(r);
@@ -70,7 +73,7 @@ bool Blit(DrawContext& dst, RECT rect, BlitSource* src, int sx, int sy, const Co
         rect = cut;
         if (Empty(rect)) return true;
     }
-    RectList pieces = Pieces(dst, rect);
+    const RectList& pieces = Pieces(dst, rect);
     if (pieces.empty()) return true;
     const bool whole = CoversAll(pieces, dst.target);
     std::shared_ptr<PixelStore> prior;  // rows still to be copied in, for a rewrite

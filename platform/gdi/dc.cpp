@@ -20,7 +20,7 @@ POINT ToDevice(const DcState& s, int x, int y) {
     return POINT{x - s.windowOrg.x + s.viewportOrg.x, y - s.windowOrg.y + s.viewportOrg.y};
 }
 
-DcState DefaultState(bool display) {
+DcState MakeDefaultState(bool display) {
     DcState s;
     s.bitmap = display ? 0 : DefaultBitmap();
     s.pen = GetStockObject(BLACK_PEN);
@@ -31,16 +31,28 @@ DcState DefaultState(bool display) {
     return s;
 }
 
+// The stock objects never go, so the two default states are made once.
+const DcState& DefaultState(bool display) {
+    static const DcState memory = MakeDefaultState(false);
+    static const DcState screen = MakeDefaultState(true);
+    return display ? screen : memory;
+}
+
 }  // namespace
 
 HDC NewDc(bool display) {
-    EnsureStockObjects();
-    Dc dc;
-    dc.display = display;
-    dc.state = DefaultState(display);
-    dc.clipCache = TakeSpareRectList();
-    HDC h = InsertObject(Kind::Dc, std::move(dc));
-    if (h) AddStateRefs(h, Lookup<Dc>(h)->state);
+    const DcState& initial = DefaultState(display);
+    HDC h = InsertDc();
+    Dc* dc = Lookup<Dc>(h);
+    if (!dc) return 0;
+    dc->display = display;
+    dc->originX = 0;
+    dc->originY = 0;
+    dc->visible.clear();
+    dc->state = initial;  // a copy assigned: the clip list keeps its room
+    dc->saved.clear();
+    dc->clipValid = false;
+    AddStateRefs(h, dc->state);
     return h;
 }
 
@@ -49,7 +61,6 @@ void FreeDc(HDC handle) {
     if (!dc) return;
     DropStateRefs(dc->state);
     for (const DcState& s : dc->saved) DropStateRefs(s);
-    KeepSpareRectList(std::move(dc->clipCache));
     RemoveObject(handle);
 }
 
@@ -98,6 +109,7 @@ const RectList& ClipOf(Dc& dc) {
     if (dc.state.hasClip) {
         area = CombineRects(area, OffsetRects(dc.state.clip.rects, dc.originX, dc.originY), RGN_AND);
     }
+    dc.clipBox = BoundsOf(area);
     dc.clipValid = true;
     return area;
 }
@@ -117,7 +129,7 @@ bool BeginDraw(HDC handle, DrawContext& context, Use use) {
     if (context.target.width <= 0 || context.target.height <= 0) return false;
     if (use != Use::Blit && !context.target.valid()) return false;
     context.clip = &ClipOf(*dc);
-    context.clipBox = BoundsOf(*context.clip);
+    context.clipBox = dc->clipBox;
     const DcState& s = dc->state;
     context.offsetX = s.viewportOrg.x - s.windowOrg.x + dc->originX;
     context.offsetY = s.viewportOrg.y - s.windowOrg.y + dc->originY;

@@ -164,8 +164,10 @@ struct Dc {
     DcState state;
     std::vector<DcState> saved;
 
-    // The clip rectangles on the target, recomputed when something changed.
+    // The clip rectangles on the target and their bounds, recomputed when
+    // something they depend on changed (InvalidateClip).
     RectList clipCache;
+    RECT clipBox{0, 0, 0, 0};
     bool clipValid = false;
 };
 
@@ -203,10 +205,10 @@ void DropStateRefs(const DcState& state);
 
 HDC NewDc(bool display);
 void FreeDc(HDC dc);
-// The clip lists of freed DCs, kept (emptied) for the next ones, so that a
-// DC made and freed every step allocates no list.
-RectList TakeSpareRectList();
-void KeepSpareRectList(RectList&& list);
+// A DC object in the table, in no particular state (NewDc sets it): a freed
+// one when there is one, with its lists' room, so that a DC made and freed
+// every step allocates nothing.
+HDC InsertDc();
 
 // ---- Targets -----------------------------------------------------------------
 

@@ -29,15 +29,20 @@ struct Table {
     std::array<int, 7> live{};     // non-stock objects by kind
     std::array<HANDLE, 17> stock{};
     HBITMAP defaultBitmap = 0;
-    std::vector<std::unique_ptr<Object>> spare;  // empty payloads
-    std::vector<RectList> spareLists;             // freed DCs' clip lists, emptied
+    std::vector<std::unique_ptr<Object>> spare;     // empty payloads
+    std::vector<std::unique_ptr<Object>> spareDcs;  // freed DCs, emptied, their lists' room kept
 };
 
 // Never destroyed, so nothing depends on the order of exit-time clean-up.
-Table& TheTable() {
-    static Table* table = new Table;
-    return *table;
+// Made out of line, so that every lookup is a few instructions.
+Table* theTable = nullptr;
+
+[[gnu::noinline, gnu::cold]] Table& MakeTable() {
+    theTable = new Table;
+    return *theTable;
 }
+
+inline Table& TheTable() { return theTable ? *theTable : MakeTable(); }
 
 HANDLE TakeHandle(Table& t) {
     if (t.next < kTableSize) return static_cast<HANDLE>(t.next++);
@@ -72,6 +77,28 @@ constexpr kernel::faults::Kind kFaultKinds[] = {
     kernel::faults::Kind::Dc};
 static_assert(std::size(kFaultKinds) == static_cast<size_t>(Kind::Dc) + 1, "one fault kind for each object kind");
 
+namespace {
+
+// A freed DC's lists keep their room for the next DC, unless a rare one grew
+// them large.
+constexpr size_t kKeptListRoom = 64;
+
+template <class List>
+void Empty(List& list) {
+    if (list.capacity() > kKeptListRoom) List().swap(list);
+    else list.clear();
+}
+
+void EmptyDc(Dc& dc) {
+    Empty(dc.visible);
+    Empty(dc.clipCache);
+    Empty(dc.state.clip.rects);
+    dc.saved.clear();
+    dc.clipValid = false;
+}
+
+}  // namespace
+
 HANDLE InsertObject(Kind kind, Payload payload, bool stock) {
     if (!stock && kernel::faults::ShouldFail(kFaultKinds[static_cast<size_t>(kind)])) return 0;
     Table& t = TheTable();
@@ -93,6 +120,20 @@ HANDLE InsertObject(Kind kind, Payload payload, bool stock) {
     return h;
 }
 
+HDC InsertDc() {
+    Table& t = TheTable();
+    if (t.spareDcs.empty()) return InsertObject(Kind::Dc, Dc{});
+    if (kernel::faults::ShouldFail(kernel::faults::Kind::Dc)) return 0;
+    HANDLE h = TakeHandle(t);
+    if (h == 0) return 0;
+    std::unique_ptr<Object> object = std::move(t.spareDcs.back());
+    t.spareDcs.pop_back();
+    object->refs = 0;
+    t.slots[h] = std::move(object);
+    ++t.live[static_cast<size_t>(Kind::Dc)];
+    return h;
+}
+
 Object* LookupObject(HANDLE handle) {
     if (handle == 0) return nullptr;
     return TheTable().slots[handle].get();
@@ -105,24 +146,14 @@ void RemoveObject(HANDLE handle) {
     if (!object->stock) --t.live[static_cast<size_t>(object->kind)];
     // Out of the table first: what the payload frees never finds it there.
     std::unique_ptr<Object> gone = std::move(t.slots[handle]);
-    gone->payload.emplace<Palette>();
-    if (t.spare.size() < kSpareObjects) t.spare.push_back(std::move(gone));
+    if (Dc* dc = std::get_if<Dc>(&gone->payload); dc && t.spareDcs.size() < kSpareObjects) {
+        EmptyDc(*dc);
+        t.spareDcs.push_back(std::move(gone));
+    } else {
+        gone->payload.emplace<Palette>();
+        if (t.spare.size() < kSpareObjects) t.spare.push_back(std::move(gone));
+    }
     t.freed.push_back(handle);
-}
-
-RectList TakeSpareRectList() {
-    Table& t = TheTable();
-    if (t.spareLists.empty()) return {};
-    RectList list = std::move(t.spareLists.back());
-    t.spareLists.pop_back();
-    return list;
-}
-
-void KeepSpareRectList(RectList&& list) {
-    Table& t = TheTable();
-    if (t.spareLists.size() >= kSpareObjects || list.capacity() == 0 || list.capacity() > 64) return;
-    list.clear();
-    t.spareLists.push_back(std::move(list));
 }
 
 void EnsureStockObjects() {
