@@ -52,7 +52,7 @@ HDC NewDc(bool display) {
     dc->state = initial;  // a copy assigned: the clip list keeps its room
     dc->saved.clear();
     dc->clipValid = false;
-    AddStateRefs(h, dc->state);
+    // The default state names stock objects only: nothing to count.
     return h;
 }
 
@@ -128,7 +128,7 @@ bool BeginDraw(HDC handle, DrawContext& context, Use use) {
     context.target = TargetOf(*dc);
     if (context.target.width <= 0 || context.target.height <= 0) return false;
     if (use != Use::Blit && !context.target.valid()) return false;
-    context.clip = &ClipOf(*dc);
+    context.clip = dc->clipValid ? &dc->clipCache : &ClipOf(*dc);
     context.clipBox = dc->clipBox;
     const DcState& s = dc->state;
     context.offsetX = s.viewportOrg.x - s.windowOrg.x + dc->originX;
@@ -140,8 +140,10 @@ bool ReadyToPaint(DrawContext& context, const RectList& rects) {
     Bitmap* b = context.target.bitmap;
     if (!b) return context.target.valid();
     const Rect all{0, 0, b->width, b->height};
+    // Only rectangles whose bounds hold the bitmap can cover it.
+    const Rect bounds = BoundsOf(rects);
     const bool whole = context.clip->size() == 1 && Rect((*context.clip)[0]) == all &&
-                       CombineRects(RectList{all}, rects, RGN_DIFF).empty();
+                       bounds.contains(all) && CombineRects(RectList{all}, rects, RGN_DIFF).empty();
     if (!compose::Resolve(*b, whole ? compose::Access::Overwrite : compose::Access::Write)) return false;
     context.target = TargetOf(*context.dc);
     return context.target.valid();
@@ -197,7 +199,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     }
     HANDLE old = *slot;
     if (old == object) return old;
-    AddObjectRef(object, handle);
+    AddObjectRef(o, handle);
     DropObjectRef(old);
     *slot = object;
     if (o->kind == Kind::Bitmap) InvalidateClip(*dc);

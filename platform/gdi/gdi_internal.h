@@ -197,8 +197,10 @@ T* Lookup(HANDLE handle) {
 HBITMAP DefaultBitmap();
 void EnsureStockObjects();
 
-// Reference keeping for the objects a DC state names.
+// Reference keeping for the objects a DC state names (stock objects are
+// not counted).
 void AddObjectRef(HANDLE object, HDC dc);
+void AddObjectRef(Object* object, HDC dc);
 void DropObjectRef(HANDLE object);
 void AddStateRefs(HDC dc, const DcState& state);
 void DropStateRefs(const DcState& state);

@@ -197,16 +197,18 @@ HBITMAP DefaultBitmap() {
 
 // ---- References held by DC states ---------------------------------------------
 
-void AddObjectRef(HANDLE h, HDC dc) {
-    Object* o = LookupObject(h);
-    if (!o) return;
+// Stock objects are never deleted, so what holds them is not counted.
+void AddObjectRef(Object* o, HDC dc) {
+    if (!o || o->stock) return;
     ++o->refs;
-    if (auto* b = std::get_if<Bitmap>(&o->payload); b && !o->stock) b->owner = dc;
+    if (auto* b = std::get_if<Bitmap>(&o->payload)) b->owner = dc;
 }
+
+void AddObjectRef(HANDLE h, HDC dc) { AddObjectRef(LookupObject(h), dc); }
 
 void DropObjectRef(HANDLE h) {
     Object* o = LookupObject(h);
-    if (!o) return;
+    if (!o || o->stock) return;
     if (o->refs > 0) --o->refs;
     if (auto* b = std::get_if<Bitmap>(&o->payload); b && o->refs == 0) b->owner = 0;
 }
