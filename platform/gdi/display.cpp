@@ -96,6 +96,11 @@ RectList TakeDirtyRects() {
     return out;
 }
 
+void TakeDirtyRects(RectList& out) {
+    out.clear();
+    out.swap(TheDisplay().dirty);
+}
+
 RectList RegionRects(HRGN region) {
     const Region* r = Lookup<Region>(region);
     return r ? r->rects : RectList{};

@@ -40,6 +40,8 @@ void ReleaseDisplayDC(HDC dc);
 // The rectangles of the screen changed since the last call, merged where
 // that adds little.
 RectList TakeDirtyRects();
+// The same into `out`, whose room the next changes then use.
+void TakeDirtyRects(RectList& out);
 void     MarkDirty(const RECT& rect);
 // Rectangles of one change that are already few and apart (the spans an
 // animation step changed): kept as they are.

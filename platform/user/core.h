@@ -133,6 +133,8 @@ void TrackScrollBar(HWND window, int bar, POINT screen);
 // shows: clipped to its ancestors, less the windows above it and, for the
 // client area of a WS_CLIPCHILDREN window, less its children.
 RectList VisibleRegion(const Window& w, bool clientOnly);
+// The same into `list` (emptied first), which keeps its room.
+void VisibleRegionInto(const Window& w, bool clientOnly, RectList& list);
 // Everything under `screen` gets painted again (windows and the desktop),
 // except the subtree of `except`.
 void ExposeScreen(const RECT& screen, HWND except = 0);

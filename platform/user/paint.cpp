@@ -39,7 +39,7 @@ void ClipOf(const WindowDC& d, int& originX, int& originY, RectList& clip) {
     if (!w) return;
     originX = d.client ? w->client.left : w->window.left;
     originY = d.client ? w->client.top : w->window.top;
-    clip = VisibleRegion(*w, d.client);
+    VisibleRegionInto(*w, d.client, clip);
     if (d.paint) {
         clip = CombineRects(clip, OffsetRects(d.update, w->client.left, w->client.top), RGN_AND);
     }
@@ -53,7 +53,8 @@ HDC MakeDC(HWND window, bool client, bool paint, const RectList& update) {
     d.paint = paint;
     d.update = update;
     int x, y;
-    RectList clip;
+    // Built in a list kept for the next DC (GetDC comes every step).
+    static RectList& clip = *new RectList;
     ClipOf(d, x, y, clip);
     d.dc = gdi::CreateDisplayDC(x, y, clip);
     if (!d.dc) return 0;
@@ -107,9 +108,15 @@ Window* FindPaintable(Window& w, HWND filter, bool inFilter) {
 
 RectList VisibleRegion(const Window& w, bool clientOnly) {
     RectList list;
-    if (!IsVisibleOnScreen(w)) return list;
+    VisibleRegionInto(w, clientOnly, list);
+    return list;
+}
+
+void VisibleRegionInto(const Window& w, bool clientOnly, RectList& list) {
+    list.clear();
+    if (!IsVisibleOnScreen(w)) return;
     Rect r = Rect(clientOnly ? w.client : w.window).intersected(ScreenRect());
-    if (r.isEmpty()) return list;
+    if (r.isEmpty()) return;
     list.push_back(r);
     for (Window* p = Find(w.parent); p && !p->desktop; p = Find(p->parent)) list = IntersectRects(list, p->client);
     // Less the siblings above it, at every level up to the top-level windows
@@ -133,7 +140,6 @@ RectList VisibleRegion(const Window& w, bool clientOnly) {
             Window* cw = Find(c);
             if (cw && (cw->style & WS_VISIBLE)) list = CombineRects(list, {cw->window}, RGN_DIFF);
         }
-    return list;
 }
 
 void InvalidateWindowTree(Window& w, bool frameToo) {

@@ -31,13 +31,19 @@ struct Queue {
     std::vector<host::Driver::TopLevel> arranged;  // the top-level windows the host was told of
     // Scratch lists of the idle path, kept so that it allocates nothing.
     std::vector<host::Driver::TopLevel> nowArranged;
+    gdi::RectList dirty;
     std::vector<host::Rect> presented;
 };
 
-Queue& State() {
-    static auto* queue = new Queue;
-    return *queue;
+// Made out of line, so that every use is a load and a test.
+Queue* theQueue = nullptr;
+
+[[gnu::noinline, gnu::cold]] Queue& MakeQueue() {
+    theQueue = new Queue;
+    return *theQueue;
 }
+
+inline Queue& State() { return theQueue ? *theQueue : MakeQueue(); }
 
 bool InRange(UINT message, UINT first, UINT last) {
     if (first == 0 && last == 0) return true;
@@ -73,7 +79,8 @@ void ArrangeTopLevels(host::Driver& d) {
 void PresentChanges() {
     host::Driver* d = Driver();
     if (d) ArrangeTopLevels(*d);
-    gdi::RectList dirty = gdi::TakeDirtyRects();
+    gdi::RectList& dirty = State().dirty;
+    gdi::TakeDirtyRects(dirty);
     if (!d || dirty.empty()) return;
     std::vector<host::Rect>& rects = State().presented;
     rects.clear();

@@ -18,12 +18,27 @@ struct Table {
     std::unordered_map<HWND, std::unique_ptr<Window>> windows;
     HWND next = kFirstHandle;
     HWND desktop = 0;
+    // The window found last (most lookups ask for the same few windows
+    // again), and the desktop; forgotten whenever the table changes.
+    HWND lastHandle = 0;
+    Window* last = nullptr;
+    Window* desktopWindow = nullptr;
+
+    void Changed() {
+        lastHandle = 0;
+        last = nullptr;
+    }
 };
 
-Table& TheTable() {
-    static auto* table = new Table;
-    return *table;
+// Made out of line, so that every lookup's fast path is a few instructions.
+Table* theTable = nullptr;
+
+[[gnu::noinline, gnu::cold]] Table& MakeTable() {
+    theTable = new Table;
+    return *theTable;
 }
+
+inline Table& TheTable() { return theTable ? *theTable : MakeTable(); }
 
 HWND TakeHandle() {
     Table& t = TheTable();
@@ -66,19 +81,26 @@ void DestroyTree(HWND h) {
     if (!w) return;
     Unlink(*w);
     if (w->cls) --w->cls->windows;
-    TheTable().windows.erase(h);
+    Table& t = TheTable();
+    t.Changed();
+    if (h == t.desktop) t.desktopWindow = nullptr;
+    t.windows.erase(h);
 }
 
 }  // namespace
 
 Window* Find(HWND handle) {
     if (handle == 0) return nullptr;
-    auto& m = TheTable().windows;
-    auto it = m.find(handle);
-    return it == m.end() ? nullptr : it->second.get();
+    Table& t = TheTable();
+    if (handle == t.lastHandle) return t.last;
+    auto it = t.windows.find(handle);
+    if (it == t.windows.end()) return nullptr;
+    t.lastHandle = handle;
+    t.last = it->second.get();
+    return t.last;
 }
 
-Window* Desktop() { return Find(TheTable().desktop); }
+Window* Desktop() { return TheTable().desktopWindow; }
 
 std::vector<HWND> AllWindows() {
     std::vector<HWND> out;
@@ -126,6 +148,8 @@ HWND CreateDesktopWindow(WindowClass* cls, int width, int height) {
     w->window = w->client = RECT{0, 0, width, height};
     w->desktop = true;
     ++cls->windows;
+    t.Changed();
+    t.desktopWindow = w.get();
     t.windows[h] = std::move(w);
     t.desktop = h;
     return h;
@@ -139,6 +163,8 @@ void DestroyAllWindows() {
     }
     for (auto& [h, w] : t.windows)
         if (w->cls) --w->cls->windows;
+    t.Changed();
+    t.desktopWindow = nullptr;
     t.windows.clear();
     t.desktop = 0;
     t.next = kFirstHandle;
@@ -211,6 +237,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     w.client = user::ClientFromWindow(w, w.window);
 
     ++cls->windows;
+    user::TheTable().Changed();
     user::TheTable().windows[h] = std::move(owned);
     if (child) {
         // Children go below their siblings: creation order is tab order.
