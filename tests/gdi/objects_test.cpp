@@ -99,6 +99,58 @@ TEST(GdiObjects, CompatibleBitmapFollowsTheDc) {
     EXPECT_EQ(after.dc, before.dc);
 }
 
+// A DC is made in the place of freed ones with nothing of theirs: state,
+// clip, saved states and bitmap all start afresh.
+TEST(GdiObjects, ADcMadeAfterFreedOnesStartsAfresh) {
+    HBITMAP bitmap = CreateBitmap(8, 8, 1, 32, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        HDC used[3];
+        for (HDC& dc : used) {
+            dc = CreateCompatibleDC(0);
+            SelectObject(dc, CreatePen(PS_SOLID, 1, RGB(1, 2, 3)));
+            SetBkColor(dc, RGB(1, 2, 3));
+            SetWindowOrg(dc, 5, 6);
+            ASSERT_NE(SaveDC(dc), 0);
+            IntersectClipRect(dc, 1, 1, 3, 3);
+            ASSERT_NE(SaveDC(dc), 0);
+        }
+        // The first keeps the bitmap when it goes: DeleteDC lets it go.
+        SelectObject(used[0], bitmap);
+        for (HDC dc : used) {
+            HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+            EXPECT_TRUE(DeleteDC(dc));
+            EXPECT_TRUE(DeleteObject(pen));
+        }
+        HDC dc = CreateCompatibleDC(0);
+        EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
+        EXPECT_EQ(GetWindowOrg(dc), 0u);
+        EXPECT_FALSE(RestoreDC(dc, -1));
+        RECT box{};
+        EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+        EXPECT_EQ(box.right, 1);
+        EXPECT_EQ(box.bottom, 1);
+        HGDIOBJ initial = SelectObject(dc, bitmap);
+        EXPECT_NE(initial, 0);
+        EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+        EXPECT_EQ(box.left, 0);
+        EXPECT_EQ(box.right, 8);
+        EXPECT_EQ(box.bottom, 8);
+        // The clip and its bounds follow what the DC is given.
+        IntersectClipRect(dc, 2, 3, 5, 7);
+        EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+        EXPECT_EQ(box.left, 2);
+        EXPECT_EQ(box.top, 3);
+        SelectClipRgn(dc, 0);
+        EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+        EXPECT_EQ(box.left, 0);
+        EXPECT_EQ(box.top, 0);
+        SelectObject(dc, initial);
+        EXPECT_TRUE(DeleteDC(dc));
+    }
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_TRUE(CountsAreZero());
+}
+
 TEST(GdiObjects, SelectedAndStockObjectsCannotBeDeleted) {
     HDC a = CreateCompatibleDC(0);
     HDC b = CreateCompatibleDC(0);
