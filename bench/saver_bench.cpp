@@ -216,6 +216,21 @@ void BM_DrawClockFace(benchmark::State& state) {
     for (auto _ : state) clock.Draw();
 }
 
+// What a new face costs the GDI once a second: the face drawn, then the
+// first transparent blit of it, which finds the face's runs (the blit alone
+// is BM_BlitTransparent).
+void BM_NewFace(benchmark::State& state) {
+    int size = (int)state.range(0);
+    MemoryScreen screen(size * 2, size * 2);
+    ClockBitmap clock(screen.dc(), size);
+    Composition target(screen.dc(), size);
+    for (auto _ : state) {
+        clock.Draw();
+        BlitTransparent(target.dc(), SaverState.clockBitmap, 5, 5, RGB(0, 255, 0));
+        benchmark::ClobberMemory();
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int size : kSizes) b->Arg(size);
     b->Unit(benchmark::kMicrosecond);
@@ -227,5 +242,6 @@ BENCHMARK(BM_SdlColorKeyBlit)->Apply(Sizes);
 BENCHMARK(BM_SdlColorKeyBlitRle)->Apply(Sizes);
 BENCHMARK(BM_SdlColorKeyBlitRleReencoded)->Apply(Sizes);
 BENCHMARK(BM_DrawClockFace)->Apply(Sizes);
+BENCHMARK(BM_NewFace)->Apply(Sizes);
 
 }  // namespace

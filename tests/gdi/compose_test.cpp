@@ -401,6 +401,9 @@ TEST(GdiCompose, SpriteRunsGiveTheStoredPixels) {
     };
     ExpectChainsGiveTheStoredPixels([] { return Scene(40, 12, RunsOfFew); }, cases);
     ExpectChainsGiveTheStoredPixels([] { return Scene(40, 12, RunsOfMany); }, cases);
+    // Rows that end inside eight pixels: the runs found a pixel at a time
+    // there, in the memory the narrower sprite's runs left.
+    ExpectChainsGiveTheStoredPixels([] { return Scene(43, 12, RunsOfFew); }, cases);
 }
 
 // A bitmap that another still shows as a view goes away first: the view

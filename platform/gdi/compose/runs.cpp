@@ -41,7 +41,7 @@ __attribute__((target("avx2"))) void Unpack(const uint8_t* from, int n, const ui
 
 __attribute__((target("avx2"))) void UnpackAll(const Runs& runs, uint8_t* d, size_t dstride) {
     const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(runs.palette));
-    const uint8_t* numbers = runs.colours.data();
+    const uint8_t* numbers = runs.colours.get();
     for (int y = 0; y < runs.height; ++y) {
         uint32_t* out = reinterpret_cast<uint32_t*>(d + static_cast<size_t>(y) * dstride);
         for (const Runs::Span* span = runs.Begin(y); span != runs.End(y); ++span) {
@@ -59,12 +59,9 @@ int Next(const uint32_t* p, int x, int width, uint32_t key) {
 }
 
 #if UHR_HAVE_AVX2
-// Appends the colour numbers of n pixels from p, adding their colours to the
-// palette's first `used`; false when there are more than eight.
-bool Number(Runs& runs, const uint32_t* p, int n, int& used) {
-    const size_t at = runs.colours.size();
-    runs.colours.resize(at + static_cast<size_t>(n));
-    uint8_t* to = runs.colours.data() + at;
+// The colour numbers of n pixels from p into `to`, adding their colours to
+// the palette's first `used`; false when there are more than eight.
+bool Number(Runs& runs, const uint32_t* p, int n, int& used, uint8_t* to) {
     int k = 0;  // the last pixel's number
     for (int i = 0; i < n; ++i) {
         if (k >= used || runs.palette[k] != p[i]) {
@@ -80,127 +77,166 @@ bool Number(Runs& runs, const uint32_t* p, int n, int& used) {
     return true;
 }
 
-template <bool Key>
-[[gnu::always_inline]] inline __attribute__((target("avx2"))) int NextAvx2(const uint32_t* p, int x, int width,
-                                                                           uint32_t key) {
-    const __m256i low = _mm256_set1_epi32(0xFFFFFF), k = _mm256_set1_epi32(static_cast<int>(key));
-    for (; x + 8 <= width; x += 8) {
-        const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x)), low);
-        unsigned keys = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, k))));
-        if (!Key) keys = ~keys & 0xFFu;
-        if (keys) return x + __builtin_ctz(keys);
-    }
-    return Next<Key>(p, x, width, key);
-}
-
-// Number() eight pixels at a time: each against every colour so far.
-__attribute__((target("avx2"))) bool NumberAvx2(Runs& runs, const uint32_t* p, int n, int& used) {
-    const size_t at = runs.colours.size();
-    runs.colours.resize(at + static_cast<size_t>(n));
-    uint8_t* to = runs.colours.data() + at;
-    int i = 0;
-    while (i + 8 <= n) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        __m256i numbers = _mm256_setzero_si256(), found = _mm256_setzero_si256();
-        for (int k = 0; k < used; ++k) {
-            const __m256i same = _mm256_cmpeq_epi32(v, _mm256_set1_epi32(static_cast<int>(runs.palette[k])));
-            numbers = _mm256_or_si256(numbers, _mm256_and_si256(same, _mm256_set1_epi32(k)));
-            found = _mm256_or_si256(found, same);
-        }
-        if (_mm256_movemask_ps(_mm256_castsi256_ps(found)) != 0xFF) {
-            // A colour not seen yet: these eight one by one.
-            runs.colours.resize(at + static_cast<size_t>(i));
-            if (!Number(runs, p + i, 8, used)) return false;
-            runs.colours.resize(at + static_cast<size_t>(n));
-            to = runs.colours.data() + at;
-            i += 8;
-            continue;
-        }
-        // The low byte of each number, in order.
-        const __m256i bytes = _mm256_shuffle_epi8(
-            numbers, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1, -1,
-                                      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
-        const __m128i both = _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), both);
-        i += 8;
-    }
-    runs.colours.resize(at + static_cast<size_t>(i));
-    return Number(runs, p + i, n - i, used);
-}
 #endif
 
-// How a row is searched: one pixel at a time, or (with the colour numbers,
-// kept only where AVX2 unpacks them) eight.
-template <bool Avx2>
-struct Finder {
-    static int NextKey(const uint32_t* p, int x, int width, uint32_t key) { return Next<true>(p, x, width, key); }
-    static int NextOther(const uint32_t* p, int x, int width, uint32_t key) {
-        return Next<false>(p, x, width, key);
-    }
-    static bool Numbers(Runs&, const uint32_t*, int, int&) { return false; }
-};
-#if UHR_HAVE_AVX2
-template <>
-struct Finder<true> {
-    __attribute__((target("avx2"))) static int NextKey(const uint32_t* p, int x, int width, uint32_t key) {
-        return NextAvx2<true>(p, x, width, key);
-    }
-    __attribute__((target("avx2"))) static int NextOther(const uint32_t* p, int x, int width, uint32_t key) {
-        return NextAvx2<false>(p, x, width, key);
-    }
-    static bool Numbers(Runs& runs, const uint32_t* p, int n, int& used) { return NumberAvx2(runs, p, n, used); }
-};
-#endif
-
-template <bool Avx2>
-void Find(Runs& runs, const uint8_t* base) {
-    using F = Finder<Avx2>;
+// Ready to find the runs anew, in the room of the last ones; the most spans
+// that pay.
+size_t Start(Runs& runs, bool numbers) {
     runs.rows.resize(static_cast<size_t>(runs.height) + 1);
     runs.rows[0] = 0;
-    const size_t most = static_cast<size_t>(runs.height) + static_cast<size_t>(runs.width) * runs.height / kWorthPixels;
-    bool colours = Avx2;
-    int used = 0;
+    runs.spans.clear();
+    const size_t pixels = static_cast<size_t>(runs.width) * runs.height;
+    if (numbers && runs.colourRoom < pixels) {
+        // Left as it comes: only what the spans cover is ever written.
+        runs.colours.reset();
+        runs.colourRoom = 0;
+        runs.colours.reset(new uint8_t[pixels]);
+        runs.colourRoom = pixels;
+    }
+    runs.colourCount = 0;
+    return static_cast<size_t>(runs.height) + pixels / kWorthPixels;
+}
+
+// Too fine to pay: nothing is kept but that.
+void TooFine(Runs& runs) {
+    runs.rows = {};
+    runs.spans = {};
+    runs.colours.reset();
+    runs.colourRoom = 0;
+}
+
+// One pixel at a time, no colour numbers.
+void FindPortable(Runs& runs, const uint8_t* base) {
+    const size_t most = Start(runs, false);
     for (int y = 0; y < runs.height; ++y) {
         const uint32_t* p = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * runs.stride);
         int x = 0;
         while (x < runs.width) {
-            const int begin = F::NextOther(p, x, runs.width, runs.key);
-            x = F::NextKey(p, begin, runs.width, runs.key);
+            const int begin = Next<false>(p, x, runs.width, runs.key);
+            x = Next<true>(p, begin, runs.width, runs.key);
             if (x == begin) continue;
             if (runs.spans.size() >= most) {
-                // Too fine to pay: nothing is kept but that.
-                runs.rows = {};
-                runs.spans = {};
-                runs.colours = {};
+                TooFine(runs);
                 return;
             }
-            runs.spans.push_back(Runs::Span{begin, x, static_cast<uint32_t>(runs.colours.size())});
-            if (colours) colours = F::Numbers(runs, p + begin, x - begin, used);
+            runs.spans.push_back(Runs::Span{begin, x, 0});
         }
         runs.rows[static_cast<size_t>(y) + 1] = static_cast<uint32_t>(runs.spans.size());
     }
-    if (!colours) runs.colours.clear();
-    runs.spans.shrink_to_fit();
-    runs.colours.shrink_to_fit();
     runs.worth = true;
 }
+
+#if UHR_HAVE_AVX2
+// One pass over the pixels, eight at a time: each eight are tested against
+// the key and, where none is the key, numbered against every colour so far
+// at once; eight of both kinds (a span's ends) go one by one.
+__attribute__((target("avx2"))) void FindAvx2(Runs& runs, const uint8_t* base) {
+    const size_t most = Start(runs, true);
+    const int width = runs.width;
+    const uint32_t key = runs.key;
+    const __m256i low = _mm256_set1_epi32(0xFFFFFF), keys = _mm256_set1_epi32(static_cast<int>(key));
+    const __m256i lowBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8,
+                                              12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    uint8_t* const to = runs.colours.get();
+    size_t count = 0;  // colour numbers so far
+    bool numbered = true;
+    int used = 0;
+    __m256i colour[8], number[8];  // the palette's first `known`, each in every lane
+    int known = 0;
+    bool in = false;
+    // One pixel; false when the spans are too many.
+    auto one = [&](const uint32_t* p, int x) {
+        if ((p[x] & 0xFFFFFFu) == key) {
+            if (in) runs.spans.back().end = x;
+            in = false;
+            return true;
+        }
+        if (!in) {
+            if (runs.spans.size() >= most) return false;
+            runs.spans.push_back(Runs::Span{x, x, static_cast<uint32_t>(count)});
+            in = true;
+        }
+        if (numbered) {
+            numbered = Number(runs, p + x, 1, used, to + count);
+            ++count;
+        }
+        return true;
+    };
+    for (int y = 0; y < runs.height; ++y) {
+        const uint32_t* p = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * runs.stride);
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+            const unsigned keyed = static_cast<unsigned>(
+                _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(v, low), keys))));
+            if (keyed == 0xFFu) {
+                if (in) runs.spans.back().end = x;
+                in = false;
+                continue;
+            }
+            if (keyed != 0 || !in) {
+                for (int i = 0; i < 8; ++i) {
+                    if (!one(p, x + i)) {
+                        TooFine(runs);
+                        return;
+                    }
+                }
+                continue;
+            }
+            // Eight more of the open span.
+            if (!numbered) continue;
+            for (; known < used; ++known) {
+                colour[known] = _mm256_set1_epi32(static_cast<int>(runs.palette[known]));
+                number[known] = _mm256_set1_epi32(known);
+            }
+            __m256i numbers = _mm256_setzero_si256(), found = _mm256_setzero_si256();
+            for (int k = 0; k < used; ++k) {
+                const __m256i same = _mm256_cmpeq_epi32(v, colour[k]);
+                numbers = _mm256_or_si256(numbers, _mm256_and_si256(same, number[k]));
+                found = _mm256_or_si256(found, same);
+            }
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(found)) != 0xFF) {
+                // A colour not seen yet: these eight one by one.
+                numbered = Number(runs, p + x, 8, used, to + count);
+            } else {
+                const __m256i bytes = _mm256_shuffle_epi8(numbers, lowBytes);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + count),
+                                 _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
+            }
+            count += 8;
+        }
+        for (; x < width; ++x) {
+            if (!one(p, x)) {
+                TooFine(runs);
+                return;
+            }
+        }
+        if (in) runs.spans.back().end = width;
+        in = false;
+        runs.rows[static_cast<size_t>(y) + 1] = static_cast<uint32_t>(runs.spans.size());
+    }
+    runs.colourCount = count;
+    runs.numbered = numbered;
+    runs.worth = true;
+}
+#endif
 
 void Find(Runs& runs, const uint8_t* base) {
 #if UHR_HAVE_AVX2
     if (UseAvx2()) {
-        Find<true>(runs, base);
+        FindAvx2(runs, base);
         return;
     }
 #endif
-    Find<false>(runs, base);
+    FindPortable(runs, base);
 }
 
 }  // namespace
 
 void Runs::Copy([[maybe_unused]] const Span& span, const uint32_t* row, int x, int count, uint32_t* out) const {
 #if UHR_HAVE_AVX2
-    if (!colours.empty()) {
-        Unpack(colours.data() + span.at + (x - span.begin), count, palette, out);
+    if (numbered) {
+        Unpack(colours.get() + span.at + (x - span.begin), count, palette, out);
         return;
     }
 #endif
@@ -209,7 +245,7 @@ void Runs::Copy([[maybe_unused]] const Span& span, const uint32_t* row, int x, i
 
 void Runs::Overlay(const uint8_t* base, uint8_t* d, size_t dstride) const {
 #if UHR_HAVE_AVX2
-    if (!colours.empty()) {
+    if (numbered) {
         UnpackAll(*this, d, dstride);
         return;
     }
@@ -224,20 +260,35 @@ void Runs::Overlay(const uint8_t* base, uint8_t* d, size_t dstride) const {
     }
 }
 
+namespace {
+
+// The memory of the runs last dropped, for the next ones found.
+std::unique_ptr<Runs>& Spare() {
+    static std::unique_ptr<Runs> spare;
+    return spare;
+}
+
+}  // namespace
+
 const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint32_t key) {
     if (width <= 0 || height <= 0 || stride * static_cast<size_t>(height) > store.block.bytes) return nullptr;
     Runs* runs = store.runs.get();
     if (!runs || runs->key != key || runs->width != width || runs->height != height || runs->stride != stride) {
         try {
-            auto fresh = std::make_unique<Runs>();
+            std::unique_ptr<Runs> fresh(store.runs.release());
+            if (!fresh) fresh = std::move(Spare());
+            if (!fresh) fresh = std::make_unique<Runs>();
             fresh->key = key;
             fresh->width = width;
             fresh->height = height;
             fresh->stride = stride;
+            fresh->worth = false;
+            fresh->numbered = false;
             Find(*fresh, store.block.data);
             store.runs.reset(fresh.release());
         } catch (const std::bad_alloc&) {
             store.runs.reset();
+            Spare().reset();
             return nullptr;
         }
         runs = store.runs.get();
@@ -245,7 +296,13 @@ const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint
     return runs->worth ? runs : nullptr;
 }
 
-void Changed(PixelStore& store) { store.runs.reset(); }
+void Changed(PixelStore& store) {
+    if (!store.runs) return;
+    std::unique_ptr<Runs>& spare = Spare();
+    // Of two, the one with more room is kept.
+    if (!spare || spare->colourRoom <= store.runs->colourRoom) spare.reset(store.runs.release());
+    store.runs.reset();
+}
 
 void FreeRuns::operator()(Runs* runs) const { delete runs; }
 

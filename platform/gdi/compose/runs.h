@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace gdi {
@@ -33,9 +34,13 @@ struct Runs {
     bool worth = false;             // spans long enough to be worth following
     std::vector<uint32_t> rows;     // row y's spans are spans[rows[y]] to spans[rows[y + 1]]
     std::vector<Span> spans;
-    // When not empty: every non-key pixel as its number in `palette`, span
-    // after span.
-    std::vector<uint8_t> colours;
+    // When `numbered`: every non-key pixel as its number in `palette`, span
+    // after span (`colours` holds room for one a pixel of the sprite, never
+    // cleared: only what the spans point at is written).
+    bool numbered = false;
+    std::unique_ptr<uint8_t[]> colours;
+    size_t colourCount = 0;
+    size_t colourRoom = 0;
     uint32_t palette[8] = {};
 
     const Span* Begin(int y) const { return spans.data() + rows[static_cast<size_t>(y)]; }
@@ -56,7 +61,9 @@ struct Runs {
 // for them ran out.
 const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint32_t key);
 
-// The store is about to be written: its runs no longer hold.
+// The store is about to be written: its runs no longer hold.  Their memory
+// is kept for the next runs found (a face drawn anew finds its runs in the
+// last face's room, with no allocation and no fresh page).
 void Changed(PixelStore& store);
 
 }  // namespace compose
