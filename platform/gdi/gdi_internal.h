@@ -99,6 +99,13 @@ struct Pattern {
     bool mono = false;
     std::vector<uint32_t> colour;  // colour patterns, 0x00RRGGBB
     std::vector<uint8_t> bits;     // monochrome patterns, 0x00 / 0xFF
+    // The raster core's copy (raster.cpp): each row, in colour, repeated
+    // from column 0 to `wideWidth` pixels, made on first use; a monochrome
+    // pattern's for the colours `wideFg` and `wideBg`.
+    mutable std::unique_ptr<uint32_t[]> wide;
+    mutable int wideWidth = 0;
+    mutable uint32_t wideFg = 0;
+    mutable uint32_t wideBg = 0;
 };
 
 struct Brush {

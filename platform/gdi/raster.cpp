@@ -177,6 +177,36 @@ void FillRow(T* out, int n, T value) {
     std::fill(out, out + n, value);
 }
 
+// The pattern's rows in colour, each repeated to at least `need` pixels
+// (pattern.wide, row after row).  Made as wide as a row of the target can
+// ask for (`room`), so it is made once for the target.
+const uint32_t* WideRows(const Pattern& pat, const Paint& paint, int need, int room) {
+    const bool stale = !pat.wide || (pat.mono && (pat.wideFg != paint.fg || pat.wideBg != paint.bg));
+    if (!stale && pat.wideWidth >= need) return pat.wide.get();
+    const int width = std::max({need, room, stale ? 0 : pat.wideWidth});
+    pat.wide.reset();
+    pat.wideWidth = 0;
+    pat.wide.reset(new uint32_t[static_cast<size_t>(width) * pat.height]);
+    pat.wideWidth = width;
+    pat.wideFg = paint.fg;
+    pat.wideBg = paint.bg;
+    for (int y = 0; y < pat.height; ++y) {
+        uint32_t* o = pat.wide.get() + static_cast<size_t>(y) * width;
+        const size_t at = static_cast<size_t>(y) * pat.width;
+        const int first = std::min(width, pat.width);
+        if (pat.mono) {
+            for (int x = 0; x < first; ++x) o[x] = pat.bits[at + x] ? paint.bg : paint.fg;
+        } else {
+            std::memcpy(o, pat.colour.data() + at, static_cast<size_t>(first) * sizeof(uint32_t));
+        }
+        // The period so far copied onto its own end, doubling each time.
+        for (int k = first; k < width; k *= 2) {
+            std::memcpy(o + k, o, static_cast<size_t>(std::min(k, width - k)) * sizeof(uint32_t));
+        }
+    }
+    return pat.wide.get();
+}
+
 // One row of the pattern, from target column x0, in the target's format.
 void PatternRow(const Target& dst, const Paint& paint, int y, int x0, int n, void* out) {
     const Pattern& pat = *paint.pattern;
@@ -197,27 +227,10 @@ void PatternRow(const Target& dst, const Paint& paint, int y, int x0, int n, voi
             if (++px == pat.width) px = 0;
         }
     } else {
-        uint32_t* o = static_cast<uint32_t*>(out);
-        if (pat.mono) {
-            const uint8_t* row = &pat.bits[py * pat.width];
-            for (int i = 0; i < n; ++i) {
-                o[i] = row[px] ? paint.bg : paint.fg;
-                if (++px == pat.width) px = 0;
-            }
-        } else {
-            // One period of the pattern row, then the row so far copied onto
-            // its own end, doubling each time: a few long copies instead of
-            // one short one per period (the dial's pattern is 8 wide).
-            const uint32_t* row = &pat.colour[py * pat.width];
-            const int first = std::min(n, pat.width);
-            for (int i = 0; i < first; ++i) {
-                o[i] = row[px];
-                if (++px == pat.width) px = 0;
-            }
-            for (int k = first; k < n; k *= 2) {
-                std::memcpy(o + k, o, static_cast<size_t>(std::min(k, n - k)) * sizeof(uint32_t));
-            }
-        }
+        // Each row of the pattern is made once, repeated across; a row of
+        // the target is then one copy from it.
+        const uint32_t* wide = WideRows(pat, paint, px + n, dst.width + pat.width);
+        std::memcpy(out, wide + static_cast<size_t>(py) * pat.wideWidth + px, static_cast<size_t>(n) * 4);
     }
 }
 
