@@ -70,7 +70,10 @@ struct BandWalker {
     size_t next = 0;
     RectList active;
 
-    explicit BandWalker(const RectList& rects) {
+    void Start(const RectList& rects) {
+        byTop.clear();
+        active.clear();
+        next = 0;
         for (const Rect& r : rects) {
             if (!r.isEmpty()) byTop.push_back(r);
         }
@@ -107,27 +110,59 @@ void BandBuilder::Add(int top, int bottom, const Spans& spans) {
     lastBottom = bottom;
 }
 
-RectList CombineRects(const RectList& a, const RectList& b, int mode) {
+namespace {
+
+// The lists a combination works in, kept from one to the next (none runs
+// inside another), so that it allocates only the list it returns.
+struct Scratch {
     std::vector<int> ys;
-    ys.reserve((a.size() + b.size()) * 2);
+    BandWalker wa, wb;
+    Spans sa, sb, combined;
+    std::vector<int> xs;
+    BandBuilder out;
+};
+
+Scratch& TheScratch() {
+    static Scratch& scratch = *new Scratch;
+    return scratch;
+}
+
+}  // namespace
+
+RectList CombineRects(const RectList& a, const RectList& b, int mode) {
+    // Two rectangles meet in one, or in none: the common case of a clip.
+    if (mode == RGN_AND && a.size() == 1 && b.size() == 1) {
+        Rect r = a[0].intersected(b[0]);
+        return r.isEmpty() ? RectList{} : RectList{r};
+    }
+    if ((mode == RGN_AND || mode == RGN_DIFF) && a.empty()) return {};
+    Scratch& w = TheScratch();
+    std::vector<int>& ys = w.ys;
+    ys.clear();
     for (const Rect& r : a) { ys.push_back(r.top); ys.push_back(r.bottom); }
     if (mode != RGN_COPY) {
         for (const Rect& r : b) { ys.push_back(r.top); ys.push_back(r.bottom); }
     }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    BandWalker wa(a);
-    BandWalker wb(mode == RGN_COPY ? RectList{} : b);
-    BandBuilder out;
-    Spans sa, sb, combined;
-    std::vector<int> scratch;
+    w.wa.Start(a);
+    w.wb.Start(mode == RGN_COPY ? RectList{} : b);
+    BandBuilder& out = w.out;
+    out.rects.clear();
+    out.lastSpans.clear();
+    out.lastBottom = 0;
+    out.lastStart = 0;
     for (size_t i = 0; i + 1 < ys.size(); ++i) {
-        wa.At(ys[i], sa);
-        wb.At(ys[i], sb);
-        CombineSpans(sa, sb, mode, combined, scratch);
-        out.Add(ys[i], ys[i + 1], combined);
+        w.wa.At(ys[i], w.sa);
+        w.wb.At(ys[i], w.sb);
+        CombineSpans(w.sa, w.sb, mode, w.combined, w.xs);
+        out.Add(ys[i], ys[i + 1], w.combined);
     }
-    return std::move(out.rects);
+    RectList result(out.rects.begin(), out.rects.end());
+    // A rare large combination does not keep its room.
+    constexpr size_t kKeptRoom = 4096;
+    if (ys.capacity() > kKeptRoom || out.rects.capacity() > kKeptRoom) w = Scratch{};
+    return result;
 }
 
 RectList OffsetRects(const RectList& a, int dx, int dy) {

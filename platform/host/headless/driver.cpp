@@ -5,6 +5,8 @@
 // the harness interface; its end, or a command that cannot be carried out,
 // ends the run (RunEnd) with the harness's exit status.
 #include <poll.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +24,13 @@ namespace {
 
 class HeadlessDriver final : public Driver {
 public:
+    HeadlessDriver() = default;
+    HeadlessDriver(const HeadlessDriver&) = delete;
+    HeadlessDriver& operator=(const HeadlessDriver&) = delete;
+    ~HeadlessDriver() override {
+        if (watch_ >= 0) close(watch_);
+    }
+
     const char* Name() const override { return "headless"; }
 
     bool Open(const Settings& settings, std::string& error) override {
@@ -78,8 +87,7 @@ public:
                     if (left <= 0) return false;
                     timeout = left;
                 }
-                pollfd signals = {EndSignalFd(), POLLIN, 0};
-                int n = poll(&signals, signals.fd >= 0 ? 1 : 0, timeout);
+                int n = Sleep(timeout);
                 if (TakeEndRequest(event)) return true;
                 if (n == 0 && deadline) return false;
             }
@@ -101,6 +109,31 @@ public:
     void ShowPointer(bool) override {}
 
 private:
+    // Sleeps up to `timeout` ms (-1: no limit) or until an end signal
+    // comes.  The signals' pipe is watched by an epoll set made at the first
+    // sleep, so that a sleep costs the kernel no look-up of the pipe and no
+    // wait queue joined and left, as poll's does every time.
+    int Sleep(int timeout) {
+        const int fd = EndSignalFd();
+        if (watch_ < 0 && fd >= 0 && !watchFailed_) {
+            watch_ = epoll_create1(EPOLL_CLOEXEC);
+            epoll_event e{};
+            e.events = EPOLLIN;
+            e.data.fd = fd;
+            if (watch_ >= 0 && epoll_ctl(watch_, EPOLL_CTL_ADD, fd, &e) != 0) {
+                close(watch_);
+                watch_ = -1;
+            }
+            watchFailed_ = watch_ < 0;
+        }
+        if (watch_ >= 0) {
+            epoll_event e;
+            return epoll_wait(watch_, &e, 1, timeout);
+        }
+        pollfd signals = {fd, POLLIN, 0};
+        return poll(&signals, fd >= 0 ? 1 : 0, timeout);
+    }
+
     // The screen's pixels, zero (black) at first.
     class Framebuffer {
     public:
@@ -224,6 +257,8 @@ private:
     bool waiting_ = false;
     uint64_t waitTarget_ = 0;
     std::deque<Event> pending_;
+    int watch_ = -1;  // the epoll set of Sleep
+    bool watchFailed_ = false;
 };
 
 }  // namespace
