@@ -2,6 +2,8 @@
 // and USER's update regions share.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "gdi/rectset.h"
 
 namespace {
@@ -50,6 +52,69 @@ TEST(GdiRectSet, CombiningGivesOneCanonicalListWhateverTheOrderOfPieces) {
     EXPECT_EQ(gdi::CombineRects(holed, {{1, 1, 3, 3}}, RGN_OR), a);
     EXPECT_EQ(gdi::CombineRects(a, a, RGN_XOR), RectList{});
     EXPECT_EQ(gdi::BoundsOf(RectList{}), Rect{});
+}
+
+// Every mode against a pixel grid, on lists of every size one after another
+// (the combination keeps its working lists from one call to the next): the
+// right pixels, in the canonical form.
+TEST(GdiRectSet, EveryModeGivesTheRightPixelsInCanonicalForm) {
+    constexpr int kSide = 12;
+    std::mt19937 random(7);
+    auto list = [&](int most) {
+        RectList out;
+        int n = int(random() % unsigned(most + 1));
+        for (int i = 0; i < n; ++i) {
+            int l = int(random() % kSide), t = int(random() % kSide);
+            out.push_back(Rect{l, t, l + int(random() % 6), t + int(random() % 6)});
+        }
+        return out;
+    };
+    auto canonical = [](const RectList& r) {
+        for (size_t i = 0; i < r.size(); ++i) {
+            if (r[i].isEmpty()) return false;
+            if (i == 0) continue;
+            const Rect& p = r[i - 1];
+            const Rect& c = r[i];
+            if (c.top == p.top) {
+                if (c.bottom != p.bottom || c.left <= p.right) return false;  // one band: separate, sorted
+            } else if (c.top < p.bottom) {
+                return false;  // bands do not overlap
+            }
+        }
+        // Touching bands with the same spans are one band.
+        auto bandEnd = [&](size_t i) {
+            size_t j = i;
+            while (j < r.size() && r[j].top == r[i].top) ++j;
+            return j;
+        };
+        for (size_t i = 0, j = bandEnd(0); j < r.size(); i = j, j = bandEnd(j)) {
+            size_t k = bandEnd(j);
+            if (r[j].top != r[i].bottom || k - j != j - i) continue;
+            bool same = true;
+            for (size_t m = 0; m < j - i; ++m)
+                same = same && r[i + m].left == r[j + m].left && r[i + m].right == r[j + m].right;
+            if (same) return false;
+        }
+        return true;
+    };
+    for (int round = 0; round < 300; ++round) {
+        RectList a = list(round % 3 == 0 ? 1 : 6), b = list(round % 4 == 0 ? 1 : 6);
+        for (int mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY}) {
+            RectList c = gdi::CombineRects(a, b, mode);
+            ASSERT_TRUE(canonical(c)) << "round " << round << " mode " << mode;
+            for (int y = -1; y <= 2 * kSide; ++y)
+                for (int x = -1; x <= 2 * kSide; ++x) {
+                    bool inA = gdi::RectsContain(a, x, y), inB = gdi::RectsContain(b, x, y);
+                    bool want = mode == RGN_AND ? inA && inB
+                              : mode == RGN_OR  ? inA || inB
+                              : mode == RGN_XOR ? inA != inB
+                              : mode == RGN_DIFF ? inA && !inB
+                                                 : inA;
+                    ASSERT_EQ(gdi::RectsContain(c, x, y), want)
+                        << "round " << round << " mode " << mode << " at " << x << "," << y;
+                }
+        }
+    }
 }
 
 }  // namespace
