@@ -384,6 +384,24 @@ void RasterFill(const Target& dst, const RectList& clip, const RECT& rect,
     }
 }
 
+void RasterFills(const Target& dst, const RectList& clip, const RectList& rects,
+                 const Paint& paint, uint8_t rop) {
+    if (rop != 0xF0 || !paint.solid || dst.mono || !dst.valid()) {
+        for (const RECT& r : rects) RasterFill(dst, clip, r, paint, rop);
+        return;
+    }
+    for (const RECT& c : clip) {
+        for (const RECT& rect : rects) {
+            const int left = std::max(rect.left, c.left), right = std::min(rect.right, c.right);
+            const int top = std::max(rect.top, c.top), bottom = std::min(rect.bottom, c.bottom);
+            for (int y = top; y < bottom && left < right; ++y) {
+                uint32_t* row = dst.row32(y);
+                std::fill(row + left, row + right, paint.value);
+            }
+        }
+    }
+}
+
 void RasterSpan(const Target& dst, const RectList& clip, int y, int x0, int x1,
                 const Paint& paint, uint8_t rop) {
     if (x0 >= x1) return;

@@ -82,6 +82,11 @@ void RasterSpan(const Target& dst, const RectList& clip, int y, int x0, int x1,
 void RasterFill(const Target& dst, const RectList& clip, const RECT& rect,
                 const Paint& paint, uint8_t rop);
 
+// Rectangles that do not overlap (a shape's runs, a row each), clipped
+// against the clip rectangles: a solid colour copied straight into the rows.
+void RasterFills(const Target& dst, const RectList& clip, const RectList& rects,
+                 const Paint& paint, uint8_t rop);
+
 // A solid colour for drawing on the target (COLORREF in).
 inline uint32_t TargetValue(const Target& target, COLORREF colour) {
     uint32_t pixel = ToPixel(colour);

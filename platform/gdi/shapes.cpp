@@ -175,19 +175,74 @@ Vec FromCentre(const RECT& box, int x, int y) {
                static_cast<int64_t>(box.top) + box.bottom - 2 * static_cast<int64_t>(y) - 1};
 }
 
+// The runs of row y's columns [x0, x1) whose centres lie in the sweep, as
+// emit(begin, end), left to right.  Whether a pixel lies in the sweep turns
+// only where the row crosses the line of either ray, and on a stretch whose
+// end pixels lie on the same side of both lines (neither on one) so do all
+// between: such a stretch is tested once, any other one split in halves.
+template <class Emit>
+class SweepRuns {
+public:
+    SweepRuns(const RECT& box, const Sweep& sweep, int y, Emit& emit) : box_(box), sweep_(sweep), y_(y), emit_(emit) {}
+
+    void Walk(int x0, int x1) {
+        if (x0 >= x1) return;
+        if (sweep_.full) {
+            Put(x0, x1, true);
+        } else {
+            Part(x0, x1);
+        }
+        if (in_) emit_(run_, end_);
+        in_ = false;
+    }
+
+private:
+    static int Side(int64_t v) { return (v > 0) - (v < 0); }
+
+    void Part(int x0, int x1) {
+        const Vec a = FromCentre(box_, x0, y_), b = FromCentre(box_, x1 - 1, y_);
+        const int s0 = Side(Cross(sweep_.start, a)), e0 = Side(Cross(a, sweep_.end));
+        if (x1 - x0 == 1 || (s0 != 0 && e0 != 0 && s0 == Side(Cross(sweep_.start, b)) &&
+                             e0 == Side(Cross(b, sweep_.end)))) {
+            Put(x0, x1, sweep_.Contains(a));
+            return;
+        }
+        const int middle = x0 + (x1 - x0) / 2;
+        Part(x0, middle);
+        Part(middle, x1);
+    }
+
+    void Put(int x0, int x1, bool here) {
+        if (here) {
+            if (!in_) run_ = x0;
+            in_ = true;
+            end_ = x1;
+        } else if (in_) {
+            emit_(run_, end_);
+            in_ = false;
+        }
+    }
+
+    const RECT& box_;
+    const Sweep& sweep_;
+    int y_;
+    Emit& emit_;
+    bool in_ = false;
+    int run_ = 0;
+    int end_ = 0;
+};
+
+template <class Emit>
+void SweepRow(const RECT& box, const Sweep& sweep, int y, int x0, int x1, Emit emit) {
+    SweepRuns<Emit>(box, sweep, y, emit).Walk(x0, x1);
+}
+
 // The pixels of `area` whose centres lie in the sweep, as rectangles.
 RectList SweepPixels(const RECT& box, const Sweep& sweep, const RectList& area) {
     RectList out;
     for (const RECT& r : area) {
         for (int y = r.top; y < r.bottom; ++y) {
-            int run = r.left;
-            bool in = false;
-            for (int x = r.left; x <= r.right; ++x) {
-                bool here = x < r.right && sweep.Contains(FromCentre(box, x, y));
-                if (here && !in) run = x;
-                if (!here && in) out.push_back(RECT{run, y, x, y + 1});
-                in = here;
-            }
+            SweepRow(box, sweep, y, r.left, r.right, [&](int a, int b) { out.push_back(RECT{a, y, b, y + 1}); });
         }
     }
     return CombineRects(out, RectList{}, RGN_OR);
@@ -274,12 +329,33 @@ enum class ArcKind { Arc, Pie, Chord };
 // since the outline's runs never overlap.  A 1-pixel pen's outline leaves
 // out of each row what has all four neighbours in the ellipse; a wider
 // pen's what lies inside the ellipse `width` pixels further in.
-void DrawRing(const DrawContext& c, const Pen& pen, const RECT& box, const Sweep& sweep, const RECT& outer) {
-    std::vector<int> ol, orr;
+// A ring's rows: the outline's outer spans (ol, orr) and the inner ones it
+// leaves out (il, ir), kept for the next ring of the same box and pen (the
+// clock's second hand draws two a face).
+struct RingRows {
+    RECT outer{0, 0, 0, 0};
+    int width = 0;
+    std::vector<int> ol, orr, il, ir;
+};
+
+const RingRows& RowsOfRing(const RECT& outer, int width) {
+    static RingRows ring;
+    const RECT& o = ring.outer;
+    if (!ring.ol.empty() && o.left == outer.left && o.top == outer.top && o.right == outer.right &&
+        o.bottom == outer.bottom && ring.width == width) {
+        return ring;
+    }
+    ring.outer = outer;
+    ring.width = width;
+    std::vector<int>& ol = ring.ol;
+    std::vector<int>& orr = ring.orr;
     EllipseSpans(outer.left, outer.top, outer.right, outer.bottom, ol, orr);
     const size_t rows = ol.size();
-    std::vector<int> il(rows, 0), ir(rows, 0);
-    if (pen.width == 1) {
+    std::vector<int>& il = ring.il;
+    std::vector<int>& ir = ring.ir;
+    il.assign(rows, 0);
+    ir.assign(rows, 0);
+    if (width == 1) {
         auto none = [&](size_t j) { return ol[j] >= orr[j]; };
         for (size_t i = 1; i + 1 < rows; ++i) {
             if (none(i - 1) || none(i + 1)) continue;
@@ -287,7 +363,7 @@ void DrawRing(const DrawContext& c, const Pen& pen, const RECT& box, const Sweep
             ir[i] = std::min({orr[i] - 1, orr[i - 1], orr[i + 1]});
         }
     } else {
-        const RECT inner = Inset(outer, pen.width);
+        const RECT inner = Inset(outer, width);
         std::vector<int> a, b;
         if (!Empty(inner)) EllipseSpans(inner.left, inner.top, inner.right, inner.bottom, a, b);
         for (size_t k = 0; k < a.size(); ++k) {
@@ -295,17 +371,22 @@ void DrawRing(const DrawContext& c, const Pen& pen, const RECT& box, const Sweep
             ir[k + static_cast<size_t>(inner.top - outer.top)] = b[k];
         }
     }
+    return ring;
+}
+
+void DrawRing(const DrawContext& c, const Pen& pen, const RECT& box, const Sweep& sweep, const RECT& outer) {
+    const RingRows& ring = RowsOfRing(outer, pen.width);
+    const std::vector<int>& ol = ring.ol;
+    const std::vector<int>& orr = ring.orr;
+    const std::vector<int>& il = ring.il;
+    const std::vector<int>& ir = ring.ir;
+    const size_t rows = ol.size();
     Paint paint = PenPaint(c, pen);
     uint8_t rop = PenRop(c);
+    static RectList runs;  // kept for the next ring
+    runs.clear();
     auto segment = [&](int y, int x0, int x1) {
-        int run = x0;
-        bool in = false;
-        for (int x = x0; x <= x1; ++x) {
-            bool here = x < x1 && sweep.Contains(FromCentre(box, x, y));
-            if (here && !in) run = x;
-            if (!here && in) RasterSpan(c.target, *c.clip, y, run, x, paint, rop);
-            in = here;
-        }
+        SweepRow(box, sweep, y, x0, x1, [&](int a, int b) { runs.push_back(RECT{a, y, b, y + 1}); });
     };
     for (size_t i = 0; i < rows; ++i) {
         int y = outer.top + static_cast<int>(i);
@@ -317,6 +398,7 @@ void DrawRing(const DrawContext& c, const Pen& pen, const RECT& box, const Sweep
             segment(y, ol[i], orr[i]);
         }
     }
+    RasterFills(c.target, *c.clip, runs, paint, rop);
     EndDraw(c, outer);
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "canvas.h"
 
@@ -160,6 +161,69 @@ TEST(GdiShapes, ArcWithEqualRaysIsTheWholeEllipse) {
         auto rows = whole.Picture(kRed);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x) ASSERT_EQ(rows[y][x], rows[19 - y][19 - x]);
+    }
+}
+
+// An arc is exactly the pixels of its whole ring whose centres lie on the
+// counter-clockwise way from the start ray to the end ray (both from the
+// box's centre; a ray through a pixel's centre takes it in), for rays in
+// every direction, through pixel centres and between them, level ones and
+// ones through the centre row, on boxes of odd and even sides.
+TEST(GdiShapes, ArcIsTheRingWithinItsRays) {
+    struct Ray {
+        long long x, y;
+    };
+    auto cross = [](Ray a, Ray b) { return a.x * b.y - a.y * b.x; };
+    auto dot = [](Ray a, Ray b) { return a.x * b.x + a.y * b.y; };
+    const RECT boxes[] = {{2, 2, 30, 30}, {3, 2, 28, 21}, {2, 4, 31, 29}};
+    for (const RECT& box : boxes) {
+        for (int width : {1, 2}) {
+            Canvas whole(33, 33, 32, kBlack);
+            {
+                PenIn pen(whole.dc, width, kRed);
+                Arc(whole.dc, box.left, box.top, box.right, box.bottom, 0, 0, 0, 0);
+            }
+            // Start and end points round a square about the box, every few
+            // pixels, and the centre row and column themselves.
+            std::vector<POINT> points;
+            for (int k = -1; k <= 33; k += 3) {
+                points.push_back(POINT{k, -1});
+                points.push_back(POINT{33, k});
+                points.push_back(POINT{33 - k, 33});
+                points.push_back(POINT{-1, 33 - k});
+            }
+            const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+            for (POINT p : {POINT{cx, -1}, POINT{cx + 1, -1}, POINT{-1, cy}, POINT{33, cy + 1}, POINT{cx, 33}})
+                points.push_back(p);
+            for (size_t i = 0; i < points.size(); i += 5) {
+                for (const POINT& e : points) {
+                    const POINT& s = points[i];
+                    Canvas arc(33, 33, 32, kBlack);
+                    {
+                        PenIn pen(arc.dc, width, kRed);
+                        Arc(arc.dc, box.left, box.top, box.right, box.bottom, s.x, s.y, e.x, e.y);
+                    }
+                    const long long bx = box.left + box.right, by = box.top + box.bottom;
+                    Ray start{2 * s.x - bx, by - 2 * s.y}, end{2 * e.x - bx, by - 2 * e.y};
+                    const bool full = cross(start, end) == 0 && dot(start, end) > 0;
+                    auto half = [&](Ray v) {
+                        long long c = cross(start, v);
+                        return (c > 0 || (c == 0 && dot(start, v) > 0)) ? 0 : 1;
+                    };
+                    SCOPED_TRACE(testing::Message() << "box " << box.left << "," << box.top << "," << box.right
+                                                    << "," << box.bottom << " pen " << width << " from " << s.x
+                                                    << "," << s.y << " to " << e.x << "," << e.y);
+                    for (int y = 0; y < 33; ++y) {
+                        for (int x = 0; x < 33; ++x) {
+                            Ray v{2LL * x + 1 - bx, by - 2LL * y - 1};
+                            bool in = full || (half(v) != half(end) ? half(v) < half(end) : cross(v, end) >= 0);
+                            bool lit = whole.At(x, y) == kRed && in;
+                            ASSERT_EQ(arc.At(x, y) == kRed, lit) << x << "," << y;
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 
