@@ -486,13 +486,68 @@ void DrawArc(HDC dc, ArcKind kind, int l, int t, int r, int b, int xs, int ys, i
     if (hasPen) PaintStroke(c, pen, stroke);
 }
 
+// Pieces of rows, by row and then from the left.
+struct RowSpan {
+    int y, left, right;
+};
+using RowSpans = std::vector<RowSpan>;
+
+// The rows of rectangles that may overlap, each row's pieces sorted and
+// joined where they meet.
+void AddRows(RowSpans& out, const RectList& rects) {
+    for (const RECT& r : rects)
+        for (int y = r.top; y < r.bottom; ++y)
+            if (r.left < r.right) out.push_back(RowSpan{y, r.left, r.right});
+}
+
+void SortAndJoin(RowSpans& rows) {
+    std::sort(rows.begin(), rows.end(),
+              [](const RowSpan& a, const RowSpan& b) { return a.y != b.y ? a.y < b.y : a.left < b.left; });
+    size_t n = 0;
+    for (const RowSpan& s : rows) {
+        if (n > 0 && rows[n - 1].y == s.y && s.left <= rows[n - 1].right) {
+            rows[n - 1].right = std::max(rows[n - 1].right, s.right);
+        } else {
+            rows[n++] = s;
+        }
+    }
+    rows.resize(n);
+}
+
+// `rows` less `cut` (both sorted and joined), as a region: the set
+// CombineRects(rows, cut, RGN_DIFF) gives, made row by row.
+RectList RowsLess(const RowSpans& rows, const RowSpans& cut) {
+    BandBuilder out;
+    Spans band;
+    size_t i = 0, j = 0;
+    while (i < rows.size()) {
+        const int y = rows[i].y;
+        while (j < cut.size() && cut[j].y < y) ++j;
+        band.clear();
+        for (; i < rows.size() && rows[i].y == y; ++i) {
+            int left = rows[i].left;
+            const int right = rows[i].right;
+            size_t k = j;
+            for (; k < cut.size() && cut[k].y == y && cut[k].left < right; ++k) {
+                if (cut[k].right <= left) continue;
+                if (cut[k].left > left) band.emplace_back(left, cut[k].left);
+                left = std::max(left, cut[k].right);
+                if (left >= right) break;
+            }
+            if (left < right) band.emplace_back(left, right);
+        }
+        out.Add(y, y + 1, band);
+    }
+    return std::move(out.rects);
+}
+
 // Scan-line fill of a polygon, sampled where the pen's pixels are centred:
 // a pixel is inside when the point (x, y) is (alternate: an odd number of
 // crossings to its left; winding: a non-zero sum), which leaves out the
 // right and bottom edges.  The pen's outline runs along the same lines, so
-// fill and frame meet.
-RectList PolygonArea(const std::vector<POINT>& pts, bool winding) {
-    RectList out;
+// fill and frame meet.  Row by row, each row's pieces from the left.
+RowSpans PolygonArea(const std::vector<POINT>& pts, bool winding) {
+    RowSpans out;
     if (pts.size() < 3) return out;
     int top = pts[0].y, bottom = pts[0].y;
     for (const POINT& p : pts) {
@@ -523,10 +578,17 @@ RectList PolygonArea(const std::vector<POINT>& pts, bool winding) {
             if (!inside) continue;
             int x0 = static_cast<int>(std::ceil(xs[i].x));
             int x1 = static_cast<int>(std::ceil(xs[i + 1].x));
-            if (x0 < x1) out.push_back(RECT{x0, y, x1, y + 1});
+            if (x0 >= x1) continue;
+            // Pieces of one row come from the left; one that meets the last
+            // joins it.
+            if (!out.empty() && out.back().y == y && x0 <= out.back().right) {
+                out.back().right = std::max(out.back().right, x1);
+            } else {
+                out.push_back(RowSpan{y, x0, x1});
+            }
         }
     }
-    return CombineRects(out, RectList{}, RGN_OR);
+    return out;
 }
 
 }  // namespace
@@ -590,10 +652,10 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
     if (!BeginDraw(dc, c)) return TRUE;
     std::vector<POINT> pts(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) pts[static_cast<size_t>(i)] = POINT{c.X(points[i].x), c.Y(points[i].y)};
-    RectList area = PolygonArea(pts, d->state.polyFillMode == WINDING);
+    const RowSpans area = PolygonArea(pts, d->state.polyFillMode == WINDING);
     Pen pen;
     if (!PenOf(c, pen)) {
-        Fill(c, area);
+        Fill(c, RowsLess(area, RowSpans{}));
         return TRUE;
     }
     Stroke stroke;
@@ -603,7 +665,12 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
         const POINT& b = pts[(i + 1) % pts.size()];
         AddLine(stroke, dashes, a.x, a.y, b.x, b.y, pen.width);
     }
-    Fill(c, CombineRects(area, stroke.All(), RGN_DIFF));
+    // The interior up to the outline, never under it.
+    RowSpans outline;
+    AddRows(outline, stroke.on);
+    AddRows(outline, stroke.off);
+    SortAndJoin(outline);
+    Fill(c, RowsLess(area, outline));
     PaintStroke(c, pen, stroke);
     return TRUE;
 }
