@@ -112,7 +112,10 @@ void BM_AnimationStep(benchmark::State& state) {
     for (auto _ : state) saver.Step();
     saver.Count(state);
 }
+// At 64 x 48 there are almost no pixels: what is left is the fixed cost of
+// a step (the program's calls, the objects it makes and frees).
 BENCHMARK(BM_AnimationStep)
+    ->Args({64, 48})
     ->Args({640, 480})
     ->Args({1920, 1080})
     ->Args({3840, 2160})
@@ -169,6 +172,7 @@ void BM_AnimationStepCold(benchmark::State& state) {
     saver.Count(state);
 }
 BENCHMARK(BM_AnimationStepCold)
+    ->Args({64, 48})
     ->Args({640, 480})
     ->Args({1920, 1080})
     ->Args({3840, 2160})

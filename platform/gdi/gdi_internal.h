@@ -191,7 +191,12 @@ struct Object {
 
 // Every creation of a GDI object or DC goes through here; 0 on failure.
 HANDLE InsertObject(Kind kind, Payload payload, bool stock = false);
-Object* LookupObject(HANDLE handle);
+// The table's slots, one for every 16-bit handle (null until the first
+// object is made), so that a lookup is inlined where it is asked for.
+extern std::unique_ptr<Object>* objectSlots;
+inline Object* LookupObject(HANDLE handle) {
+    return handle != 0 && objectSlots ? objectSlots[handle].get() : nullptr;
+}
 void RemoveObject(HANDLE handle);
 
 template <class T>

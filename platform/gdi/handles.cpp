@@ -39,6 +39,7 @@ Table* theTable = nullptr;
 
 [[gnu::noinline, gnu::cold]] Table& MakeTable() {
     theTable = new Table;
+    objectSlots = theTable->slots.data();
     return *theTable;
 }
 
@@ -68,6 +69,8 @@ Pen MakePen(UINT style, COLORREF colour) {
 }
 
 }  // namespace
+
+std::unique_ptr<Object>* objectSlots = nullptr;
 
 // What the fault switch of the tests may refuse, by kind (fonts and
 // palettes it leaves alone).
@@ -132,11 +135,6 @@ HDC InsertDc() {
     t.slots[h] = std::move(object);
     ++t.live[static_cast<size_t>(Kind::Dc)];
     return h;
-}
-
-Object* LookupObject(HANDLE handle) {
-    if (handle == 0) return nullptr;
-    return TheTable().slots[handle].get();
 }
 
 void RemoveObject(HANDLE handle) {
