@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
+#include <algorithm>
 
 #include "gdi/gdi_internal.h"
 #include "gdi/simd.h"
@@ -127,6 +129,40 @@ void FindPortable(Runs& runs, const uint8_t* base) {
 }
 
 #if UHR_HAVE_AVX2
+// A colour's number by a table: the top four bits of the colour times a
+// multiplier pick its entry, for the first multiplier that gives each
+// colour of the palette an entry of its own.
+struct Hash {
+    uint32_t multiplier = 0;
+    alignas(16) uint8_t table[16] = {};
+
+    static unsigned Entry(uint32_t colour, uint32_t multiplier) { return (colour * multiplier) >> 28; }
+
+    bool Choose(const uint32_t* palette, int used) {
+        static constexpr uint32_t kMultipliers[] = {
+            0x9E3779B1u, 0x85EBCA77u, 0xC2B2AE3Du, 0x27D4EB2Fu, 0x165667B1u, 0xD3A2646Du, 0xFD7046C5u, 0xB55A4F09u,
+            0x7FEB352Du, 0x846CA68Bu, 0x2C1B3C6Du, 0x297A2D39u, 0xA136AAADu, 0x9E485565u, 0xEF1D6B47u, 0x5BD1E995u,
+            0xCC9E2D51u, 0x1B873593u, 0xE6546B64u, 0x85EBCA6Bu, 0x68E31DA5u, 0x94D049BBu, 0xBF58476Du, 0x7A646E4Du,
+            0x3C6EF372u | 1u, 0xA54FF53Au | 1u, 0x510E527Fu, 0x9B05688Cu | 1u, 0x1F83D9ABu, 0x5BE0CD19u, 0x6A09E667u,
+            0xBB67AE85u};
+        for (uint32_t m : kMultipliers) {
+            uint16_t taken = 0;
+            bool apart = true;
+            for (int k = 0; k < used && apart; ++k) {
+                const unsigned e = Entry(palette[k], m);
+                apart = !(taken & (1u << e));
+                taken = static_cast<uint16_t>(taken | (1u << e));
+            }
+            if (!apart) continue;
+            multiplier = m;
+            for (uint8_t& t : table) t = 0;
+            for (int k = 0; k < used; ++k) table[Entry(palette[k], m)] = static_cast<uint8_t>(k);
+            return true;
+        }
+        return false;
+    }
+};
+
 // One pass over the pixels, eight at a time: each eight are tested against
 // the key and, where none is the key, numbered against every colour so far
 // at once; eight of both kinds (a span's ends) go one by one.
@@ -143,6 +179,11 @@ __attribute__((target("avx2"))) void FindAvx2(Runs& runs, const uint8_t* base) {
     int used = 0;
     __m256i colour[8], number[8];  // the palette's first `known`, each in every lane
     int known = 0;
+    // While `hashed`, the palette's colours have numbers by their hash.
+    Hash hash;
+    bool hashed = false;
+    __m256i palette = _mm256_setzero_si256(), multiplier = _mm256_setzero_si256(), table = _mm256_setzero_si256();
+    const __m256i lowByte = _mm256_set1_epi32(0xFF);
     bool in = false;
     // One pixel; false when the spans are too many.
     auto one = [&](const uint32_t* p, int x) {
@@ -185,9 +226,29 @@ __attribute__((target("avx2"))) void FindAvx2(Runs& runs, const uint8_t* base) {
             }
             // Eight more of the open span.
             if (!numbered) continue;
-            for (; known < used; ++known) {
-                colour[known] = _mm256_set1_epi32(static_cast<int>(runs.palette[known]));
-                number[known] = _mm256_set1_epi32(known);
+            if (known < used) {
+                for (; known < used; ++known) {
+                    colour[known] = _mm256_set1_epi32(static_cast<int>(runs.palette[known]));
+                    number[known] = _mm256_set1_epi32(known);
+                }
+                hashed = hash.Choose(runs.palette, used);
+                palette = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(runs.palette));
+                multiplier = _mm256_set1_epi32(static_cast<int>(hash.multiplier));
+                table = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hash.table)));
+            }
+            if (hashed) {
+                // Each pixel's number from a table by its hash, taken where
+                // the colour of that number is the pixel's.
+                const __m256i numbers = _mm256_and_si256(
+                    _mm256_shuffle_epi8(table, _mm256_srli_epi32(_mm256_mullo_epi32(v, multiplier), 28)), lowByte);
+                if (_mm256_movemask_ps(_mm256_castsi256_ps(
+                        _mm256_cmpeq_epi32(_mm256_permutevar8x32_epi32(palette, numbers), v))) == 0xFF) {
+                    const __m256i bytes = _mm256_shuffle_epi8(numbers, lowBytes);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + count),
+                                     _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
+                    count += 8;
+                    continue;
+                }
             }
             __m256i numbers = _mm256_setzero_si256(), found = _mm256_setzero_si256();
             for (int k = 0; k < used; ++k) {
@@ -262,10 +323,27 @@ void Runs::Overlay(const uint8_t* base, uint8_t* d, size_t dstride) const {
 
 namespace {
 
-// The memory of the runs last dropped, for the next ones found.
-std::unique_ptr<Runs>& Spare() {
-    static std::unique_ptr<Runs> spare;
+// The runs last dropped, kept for their memory (the largest of those dropped
+// since it was last taken; never freed, and always reachable).
+Runs*& Spare() {
+    static Runs* spare = nullptr;
     return spare;
+}
+
+// Keeps `runs` as the spare if it holds more than the spare, else frees it.
+void Keep(Runs* runs) {
+    Runs*& spare = Spare();
+    if (!spare || spare->room <= runs->room) std::swap(spare, runs);
+    delete runs;
+}
+
+// The spare, for runs of `pixels`, when its memory suits them: enough, and
+// not four times more (a small sprite, the lettering, must not take the
+// face's).
+std::unique_ptr<Runs> TakeSpare(size_t pixels) {
+    Runs*& spare = Spare();
+    if (!spare || spare->room < pixels || spare->room / 4 > pixels) return nullptr;
+    return std::unique_ptr<Runs>(std::exchange(spare, nullptr));
 }
 
 }  // namespace
@@ -274,9 +352,10 @@ const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint
     if (width <= 0 || height <= 0 || stride * static_cast<size_t>(height) > store.block.bytes) return nullptr;
     Runs* runs = store.runs.get();
     if (!runs || runs->key != key || runs->width != width || runs->height != height || runs->stride != stride) {
+        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
         try {
             std::unique_ptr<Runs> fresh(store.runs.release());
-            if (!fresh) fresh = std::move(Spare());
+            if (!fresh) fresh = TakeSpare(pixels);
             if (!fresh) fresh = std::make_unique<Runs>();
             fresh->key = key;
             fresh->width = width;
@@ -284,11 +363,12 @@ const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint
             fresh->stride = stride;
             fresh->worth = false;
             fresh->numbered = false;
+            fresh->room = std::max(fresh->room, pixels);
             Find(*fresh, store.block.data);
             store.runs.reset(fresh.release());
         } catch (const std::bad_alloc&) {
             store.runs.reset();
-            Spare().reset();
+            delete std::exchange(Spare(), nullptr);
             return nullptr;
         }
         runs = store.runs.get();
@@ -296,15 +376,9 @@ const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint
     return runs->worth ? runs : nullptr;
 }
 
-void Changed(PixelStore& store) {
-    if (!store.runs) return;
-    std::unique_ptr<Runs>& spare = Spare();
-    // Of two, the one with more room is kept.
-    if (!spare || spare->colourRoom <= store.runs->colourRoom) spare.reset(store.runs.release());
-    store.runs.reset();
-}
+void Changed(PixelStore& store) { store.runs.reset(); }
 
-void FreeRuns::operator()(Runs* runs) const { delete runs; }
+void FreeRuns::operator()(Runs* runs) const { Keep(runs); }
 
 }  // namespace compose
 }  // namespace gdi

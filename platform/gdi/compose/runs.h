@@ -32,6 +32,7 @@ struct Runs {
     int height = 0;
     size_t stride = 0;
     bool worth = false;             // spans long enough to be worth following
+    size_t room = 0;                // the most pixels of a sprite they were found for
     std::vector<uint32_t> rows;     // row y's spans are spans[rows[y]] to spans[rows[y + 1]]
     std::vector<Span> spans;
     // When `numbered`: every non-key pixel as its number in `palette`, span
