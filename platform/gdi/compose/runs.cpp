@@ -207,6 +207,26 @@ __attribute__((target("avx2"))) void FindAvx2(Runs& runs, const uint8_t* base) {
         const uint32_t* p = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * runs.stride);
         int x = 0;
         for (; x + 8 <= width; x += 8) {
+            if (in && hashed && numbered) {
+                // Along an open span while the table holds, nothing else
+                // to decide.
+                uint8_t* out = to + count;
+                const int from = x;
+                for (; x + 8 <= width; x += 8, out += 8) {
+                    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+                    const __m256i numbers = _mm256_and_si256(
+                        _mm256_shuffle_epi8(table, _mm256_srli_epi32(_mm256_mullo_epi32(w, multiplier), 28)), lowByte);
+                    // (No colour of the palette is the key: where all hold,
+                    // the span goes on.)
+                    const __m256i holds = _mm256_cmpeq_epi32(_mm256_permutevar8x32_epi32(palette, numbers), w);
+                    if (_mm256_movemask_ps(_mm256_castsi256_ps(holds)) != 0xFF) break;
+                    const __m256i bytes = _mm256_shuffle_epi8(numbers, lowBytes);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                                     _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
+                }
+                count += static_cast<size_t>(x - from);
+                if (x + 8 > width) break;
+            }
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
             const unsigned keyed = static_cast<unsigned>(
                 _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(v, low), keys))));
