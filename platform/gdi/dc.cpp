@@ -140,10 +140,15 @@ bool ReadyToPaint(DrawContext& context, const RectList& rects) {
     Bitmap* b = context.target.bitmap;
     if (!b) return context.target.valid();
     const Rect all{0, 0, b->width, b->height};
-    // Only rectangles whose bounds hold the bitmap can cover it.
-    const Rect bounds = BoundsOf(rects);
-    const bool whole = context.clip->size() == 1 && Rect((*context.clip)[0]) == all &&
-                       bounds.contains(all) && CombineRects(RectList{all}, rects, RGN_DIFF).empty();
+    // Only rectangles whose bounds hold the bitmap can cover it; one that
+    // holds it alone does.
+    auto covers = [&] {
+        if (!BoundsOf(rects).contains(all)) return false;
+        for (const Rect& r : rects)
+            if (r.contains(all)) return true;
+        return CombineRects(RectList{all}, rects, RGN_DIFF).empty();
+    };
+    const bool whole = context.clip->size() == 1 && Rect((*context.clip)[0]) == all && covers();
     if (!compose::Resolve(*b, whole ? compose::Access::Overwrite : compose::Access::Write)) return false;
     context.target = TargetOf(*context.dc);
     return context.target.valid();
