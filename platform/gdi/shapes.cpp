@@ -501,8 +501,32 @@ void AddRows(RowSpans& out, const RectList& rects) {
 }
 
 void SortAndJoin(RowSpans& rows) {
-    std::sort(rows.begin(), rows.end(),
-              [](const RowSpan& a, const RowSpan& b) { return a.y != b.y ? a.y < b.y : a.left < b.left; });
+    auto before = [](const RowSpan& a, const RowSpan& b) { return a.y != b.y ? a.y < b.y : a.left < b.left; };
+    if (rows.empty()) return;
+    int top = rows[0].y, bottom = rows[0].y;
+    for (const RowSpan& r : rows) {
+        top = std::min(top, r.y);
+        bottom = std::max(bottom, r.y);
+    }
+    const int64_t height = static_cast<int64_t>(bottom) - top + 1;
+    if (height > static_cast<int64_t>(rows.size()) * 4 + 1024) {
+        std::sort(rows.begin(), rows.end(), before);
+    } else {
+        // An outline has a few pieces a row: counted into their rows, then
+        // each row's put in order.
+        std::vector<uint32_t> at(static_cast<size_t>(height) + 1, 0);
+        for (const RowSpan& r : rows) ++at[static_cast<size_t>(r.y - top) + 1];
+        for (size_t i = 1; i < at.size(); ++i) at[i] += at[i - 1];
+        RowSpans sorted(rows.size());
+        for (const RowSpan& r : rows) sorted[at[static_cast<size_t>(r.y - top)]++] = r;
+        for (size_t i = 1; i < sorted.size(); ++i) {
+            const RowSpan r = sorted[i];
+            size_t j = i;
+            for (; j > 0 && before(r, sorted[j - 1]); --j) sorted[j] = sorted[j - 1];
+            sorted[j] = r;
+        }
+        rows.swap(sorted);
+    }
     size_t n = 0;
     for (const RowSpan& s : rows) {
         if (n > 0 && rows[n - 1].y == s.y && s.left <= rows[n - 1].right) {
