@@ -82,6 +82,7 @@ bool Blit(DrawContext& dst, RECT rect, BlitSource* src, int sx, int sy, const Co
     const bool toScreen = dst.target.screen && from && rop == 0xCC && pieces.size() == 1;
     const int px = sx + pieces[0].left - rect.left, py = sy + pieces[0].top - rect.top;
     if (toScreen && compose::CopyToScreen(dst.target, pieces[0], *from, px, py)) return true;
+    if (dst.target.screen) compose::ReadyScreen(rect);
     if (Bitmap* b = dst.target.bitmap) {
         switch (compose::Defer(compose::BlitCall{*b, from, rect, pieces, whole, sx, sy, conversion, rop})) {
         case compose::Deferred::Yes: return true;
@@ -132,6 +133,7 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height,
 
     DrawContext src;
     if (!BeginDraw(source, src, Use::Blit)) return FALSE;
+    if (src.target.screen) compose::ReadyScreen(src.clipBox);
     BlitSource from = SourceOf(src.target);
     Conversion conversion;
     conversion.key = ToPixel(src.dc->state.bkColour);

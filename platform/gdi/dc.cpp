@@ -130,6 +130,8 @@ bool BeginDraw(HDC handle, DrawContext& context, Use use) {
     if (use != Use::Blit && !context.target.valid()) return false;
     context.clip = dc->clipValid ? &dc->clipCache : &ClipOf(*dc);
     context.clipBox = dc->clipBox;
+    // A blit says itself what it reads and writes of the screen.
+    if (dc->display && use != Use::Blit) compose::ReadyScreen(context.clipBox);
     const DcState& s = dc->state;
     context.offsetX = s.viewportOrg.x - s.windowOrg.x + dc->originX;
     context.offsetY = s.viewportOrg.y - s.windowOrg.y + dc->originY;
@@ -138,7 +140,10 @@ bool BeginDraw(HDC handle, DrawContext& context, Use use) {
 
 bool ReadyToPaint(DrawContext& context, const RectList& rects) {
     Bitmap* b = context.target.bitmap;
-    if (!b) return context.target.valid();
+    if (!b) {
+        if (context.target.screen) compose::ReadyScreen(context.clipBox);
+        return context.target.valid();
+    }
     const Rect all{0, 0, b->width, b->height};
     // Only rectangles whose bounds hold the bitmap can cover it; one that
     // holds it alone does.

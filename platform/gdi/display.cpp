@@ -28,11 +28,12 @@ bool Touches(const Rect& a, const Rect& b) { return !a.inflated(1, 1).intersecte
 
 void AttachScreen(const Surface& screen) {
     Display& d = TheDisplay();
+    const Surface was = d.screen;
     d.screen = screen;
     if (!screen.pixels || screen.width <= 0 || screen.height <= 0) d.screen = Surface{};
     if (d.screen.pitch < d.screen.width) d.screen.pitch = d.screen.width;
     d.dirty.clear();
-    compose::ScreenReplaced();
+    compose::ScreenReplaced(was, d.screen.accelerator);
 }
 
 const Surface& Screen() { return TheDisplay().screen; }
@@ -88,6 +89,14 @@ void MarkDirtyRects(const RectList& rects) {
         if (!r.isEmpty()) d.dirty.push_back(r);
     }
     if (d.dirty.size() > kMaxDirty) d.dirty.assign(1, BoundsOf(d.dirty));
+}
+
+void UnmarkDirty(const RECT& rect) {
+    Display& d = TheDisplay();
+    const Rect cut(rect);
+    bool any = false;
+    for (const Rect& r : d.dirty) any = any || !r.intersected(cut).isEmpty();
+    if (any) d.dirty = CombineRects(d.dirty, RectList{cut}, RGN_DIFF);
 }
 
 RectList TakeDirtyRects() {

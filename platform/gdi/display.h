@@ -14,6 +14,10 @@
 #include "rectset.h"
 #include "win16.h"
 
+namespace host {
+class Accelerator;
+}
+
 namespace gdi {
 
 // The screen: 32 bits a pixel, 0x00RRGGBB in each uint32_t.
@@ -22,6 +26,8 @@ struct Surface {
     int width = 0;
     int height = 0;
     int pitch = 0;  // in pixels
+    // The display composing squares of it itself (host.h), or none.
+    host::Accelerator* accelerator = nullptr;
 };
 
 // Attach (or, with an empty surface, detach) the screen.  Also when the
@@ -46,6 +52,9 @@ void     MarkDirty(const RECT& rect);
 // Rectangles of one change that are already few and apart (the spans an
 // animation step changed): kept as they are.
 void     MarkDirtyRects(const RectList& rects);
+// A rectangle the display shows anew by itself (the accelerator): nothing
+// of it is to be presented.
+void     UnmarkDirty(const RECT& rect);
 
 // Live object counts, for the host's `stats`.
 struct Counts {

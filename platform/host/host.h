@@ -151,6 +151,40 @@ struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// --- The accelerator: the display composing the screen itself ---
+
+// What a display with a blitter offers: pictures kept on the display side,
+// and a square of the screen composed there from them, the platform's
+// memory not touched.  A driver offers it only while its framebuffer is
+// what the display shows pixel for pixel (Driver::ScreenAccelerator).  Pixels are
+// 0x00RRGGBB, pitch in pixels.  A call that fails leaves the accelerator of
+// no more use: the platform writes the pixels itself from then on.
+class Accelerator {
+public:
+    virtual ~Accelerator() = default;
+    // The sprite: its pixels of the key colour (compared without the top
+    // byte) are not its own but the background's.  Replaces the last one.
+    virtual bool SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key) = 0;
+    // The background.  Replaces the last one.
+    virtual bool SetBackground(const uint32_t* pixels, int width, int height, int pitch) = 0;
+    // The screen's rectangle `at` composed: at screen pixel p the sprite's
+    // pixel p - (ox, oy) where that lies inside the sprite and is not the key,
+    // else the background's pixel p + (bx, by) (which lies inside it).
+    struct Showing {
+        Rect at;
+        int ox = 0, oy = 0;
+        int bx = 0, by = 0;
+    };
+    virtual bool Show(const Showing& showing) = 0;
+};
+
+// What the platform does before the driver reads its framebuffer's pixels
+// (presents them, carries them over into another place): it writes there
+// what the accelerator showed in their stead.
+void SetScreenReadHandler(void (*handler)());
+// Called by a driver before such a read, outside any drawing.
+void ReadingScreen();
+
 // --- The driver interface ---
 
 class Driver {
@@ -206,6 +240,10 @@ public:
     // Whether the program should be started again once it has ended: the
     // window it draws into changed size (display-program mode).
     virtual bool WantsRestart() const { return false; }
+    // The accelerator, while the framebuffer is what the display shows pixel
+    // for pixel and the display can compose (null: the platform writes every
+    // pixel).  The platform asks again whenever the framebuffer moved.
+    virtual Accelerator* ScreenAccelerator() { return nullptr; }
 };
 
 // The run ends with this exit status, whatever the program is doing: thrown

@@ -46,6 +46,7 @@ void AttachDriverScreen() {
     screen.width = driver->Width();
     screen.height = driver->Height();
     screen.pitch = driver->Pitch();
+    screen.accelerator = driver->ScreenAccelerator();
     gdi::AttachScreen(screen);
 }
 

@@ -10,6 +10,7 @@
 
 #include "canvas.h"
 #include "gdi/compose/compose.h"
+#include "host/host.h"
 
 namespace {
 
@@ -441,6 +442,68 @@ TEST(GdiCompose, TransparentBlitResult) {
 
 }  // namespace
 
+// A display that composes squares itself (host.h), as an X server does from
+// the pictures it keeps: its own copy of what it shows, presented into from
+// the screen's memory as the host presents (reading the screen only once the
+// platform wrote there what it owed).
+struct FakeDisplay final : host::Accelerator {
+    int width, height;
+    std::vector<uint32_t> shows, sprite, back;
+    int spriteW = 0, spriteH = 0, backW = 0, backH = 0;
+    uint32_t key = 0;
+    host::Rect last{};
+    int showings = 0, uploads = 0;
+    int failAfter = -1;  // Show fails once this many went well
+
+    FakeDisplay(int w, int h) : width(w), height(h), shows(static_cast<size_t>(w) * h) {}
+
+    static void Take(std::vector<uint32_t>& to, const uint32_t* pixels, int w, int h, int pitch) {
+        to.clear();
+        for (int y = 0; y < h; ++y) to.insert(to.end(), pixels + static_cast<size_t>(y) * pitch, pixels + static_cast<size_t>(y) * pitch + w);
+    }
+    bool SetSprite(const uint32_t* pixels, int w, int h, int pitch, uint32_t k) override {
+        Take(sprite, pixels, w, h, pitch);
+        spriteW = w, spriteH = h, key = k;
+        ++uploads;
+        return true;
+    }
+    bool SetBackground(const uint32_t* pixels, int w, int h, int pitch) override {
+        Take(back, pixels, w, h, pitch);
+        backW = w, backH = h;
+        ++uploads;
+        return true;
+    }
+    bool Show(const Showing& s) override {
+        if (failAfter >= 0 && showings >= failAfter) return false;
+        ++showings;
+        EXPECT_TRUE(s.at.left >= 0 && s.at.top >= 0 && s.at.right <= width && s.at.bottom <= height);
+        for (int y = s.at.top; y < s.at.bottom; ++y)
+            for (int x = s.at.left; x < s.at.right; ++x) {
+                const int u = x - s.ox, v = y - s.oy;
+                uint32_t p = 0;
+                if (u >= 0 && v >= 0 && u < spriteW && v < spriteH &&
+                    (sprite[static_cast<size_t>(v) * spriteW + u] & 0xFFFFFFu) != key) {
+                    p = sprite[static_cast<size_t>(v) * spriteW + u];
+                } else {
+                    EXPECT_TRUE(x + s.bx >= 0 && y + s.by >= 0 && x + s.bx < backW && y + s.by < backH);
+                    p = back[static_cast<size_t>(y + s.by) * backW + x + s.bx];
+                }
+                shows[static_cast<size_t>(y) * width + x] = p;
+            }
+        last = s.at;
+        return true;
+    }
+    void Present(const gdi::RectList& rects, const uint32_t* memory, int pitch) {
+        for (const RECT& r : rects)
+            if (r.left < last.right && last.left < r.right && r.top < last.bottom && last.top < r.bottom)
+                host::ReadingScreen();
+        for (const RECT& r : rects)
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    shows[static_cast<size_t>(y) * width + x] = memory[static_cast<size_t>(y) * pitch + x];
+    }
+};
+
 // The animation step onto a real screen, which remembers what the last
 // square put there and writes only the pixels that change: chains of steps
 // (the background's square at the sprite's place, as the saver takes it)
@@ -466,20 +529,29 @@ struct ScreenScene {
     std::vector<uint64_t> shown;  // the screen after each step, hashed
 
     bool fewColours = false;  // a hand of three colours, not one a row
+    FakeDisplay* fake = nullptr;  // the display composing, or none
 
-    explicit ScreenScene(bool few = false) : pixels(static_cast<size_t>(kW + 3) * kH, 0x123456), fewColours(few) {
-        gdi::AttachScreen(gdi::Surface{pixels.data(), kW, kH, kW + 3});
+    explicit ScreenScene(bool few = false, FakeDisplay* accelerator = nullptr)
+        : pixels(static_cast<size_t>(kW + 3) * kH, 0x123456), fewColours(few), fake(accelerator) {
+        Attach();
         display = gdi::CreateDisplayDC(0, 0, {RECT{0, 0, kW, kH}});
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) SetPixel(back.dc, x, y, RGB(5, x * 6, y * 8));
         Face(0);
         gdi::TakeDirtyRects();
+        if (fake) fake->Present({RECT{0, 0, kW, kH}}, pixels.data(), kW + 3);
     }
+    void Attach() { gdi::AttachScreen(gdi::Surface{pixels.data(), kW, kH, kW + 3, fake}); }
     ~ScreenScene() {
         gdi::ReleaseDisplayDC(display);
         gdi::AttachScreen(gdi::Surface{});
     }
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * (kW + 3) + x]; }
+    // What the display shows at (x, y), once presented.
+    uint32_t Shows(int x, int y) {
+        if (!fake) return At(x, y);
+        return fake->shows[static_cast<size_t>(y) * kW + x];
+    }
 
     // A face drawn afresh, as the clock draws it: the key everywhere, a disc
     // of one colour, a hand in it.
@@ -524,16 +596,23 @@ struct ScreenScene {
     // from the background at (bx, by) (where it lies beneath, unless given).
     void Frame(int x, int y, int side = kSW + 2 * kMargin, int bx = -100, int by = -100) {
         if (bx == -100) bx = x, by = y;
+        // What was drawn since the last step is presented.
+        const gdi::RectList drawn = gdi::TakeDirtyRects();
+        if (fake) fake->Present(drawn, pixels.data(), kW + 3);
         const std::vector<uint32_t> before = pixels;
-        gdi::TakeDirtyRects();
         Blt(comp.dc, 0, 0, side, side, from->dc, bx, by, SRCCOPY);
         Transparent(kMargin, kMargin);
         Blt(display, x, y, side, side, comp.dc, 0, 0, SRCCOPY);
         const gdi::RectList dirty = gdi::TakeDirtyRects();
+        if (fake) fake->Present(dirty, pixels.data(), kW + 3);
         uint64_t hash = 14695981039346656037u;
-        for (uint32_t p : pixels) hash = (hash ^ p) * 1099511628211u;
+        for (int v = 0; v < kH; ++v)
+            for (int u = 0; u < kW; ++u) hash = (hash ^ Shows(u, v)) * 1099511628211u;
         shown.push_back(hash);
         for (const RECT& r : dirty) dirtyArea += static_cast<size_t>(r.right - r.left) * (r.bottom - r.top);
+        // With a display composing, the memory owes what it showed: what it
+        // shows is compared instead.
+        if (fake) return;
         for (int v = 0; v < kH; ++v)
             for (int u = 0; u < kW; ++u)
                 if (before[static_cast<size_t>(v) * (kW + 3) + u] != At(u, v) && !gdi::RectsContain(dirty, u, v))
@@ -646,8 +725,22 @@ TEST(GdiCompose, StepsOntoTheScreenGiveTheStoredPixels) {
          [](ScreenScene& s) {
              int x = 8, y = 8, dx = 2, dy = 2;
              s.Walk(x, y, dx, dy, 2);
+             // The host carries the pixels over (reading them first).
+             host::ReadingScreen();
              std::fill(s.pixels.begin(), s.pixels.end(), 0x010203);
-             gdi::AttachScreen(gdi::Surface{s.pixels.data(), kW, kH, kW + 3});
+             s.Attach();
+             if (s.fake) s.fake->Present({RECT{0, 0, kW, kH}}, s.pixels.data(), kW + 3);
+             s.Walk(x, y, dx, dy, 2);
+         }},
+        {"the screen read while its memory owes the square",
+         [](ScreenScene& s) {
+             int x = 30, y = 20, dx = 2, dy = -2;
+             s.Walk(x, y, dx, dy, 3);
+             Canvas copy{20, 20};
+             BitBlt(copy.dc, 0, 0, 20, 20, s.display, x + 10, y + 5, SRCCOPY);
+             BitBlt(s.display, 0, 0, 20, 20, copy.dc, 0, 0, SRCCOPY);
+             s.Walk(x, y, dx, dy, 1);
+             SetPixel(s.display, 1, 1, GetPixel(s.display, x + 12, y + 12));
              s.Walk(x, y, dx, dy, 2);
          }},
     };
@@ -671,6 +764,26 @@ TEST(GdiCompose, StepsOntoTheScreenGiveTheStoredPixels) {
             // Every bitmap in the end, and the screen after every step.
             EXPECT_TRUE(described.first == stored.first) << "pixels differ from the chain looked at after every step";
             EXPECT_TRUE(described.first == plain.first) << "pixels differ from the chain with nothing deferred";
+            // A display composing the squares shows the same after every
+            // step, and the memory holds the same once the host reads it;
+            // so when the display fails along the way.
+            for (const int failAfter : {-1, 2}) {
+                SCOPED_TRACE(failAfter < 0 ? "composed by the display" : "composed by the display, until it fails");
+                FakeDisplay fake(kW, kH);
+                fake.failAfter = failAfter;
+                std::vector<COLORREF> accelerated;
+                {
+                    ScreenScene s(few, &fake);
+                    c.run(s);
+                    host::ReadingScreen();
+                    accelerated = s.Pixels();
+                    accelerated.insert(accelerated.end(), s.shown.begin(), s.shown.end());
+                }
+                EXPECT_TRUE(accelerated == described.first) << "the display or the memory differ from the chain written";
+                if (gdi::compose::Deferring()) {
+                    EXPECT_GT(fake.showings, 0) << "the display composed nothing";
+                }
+            }
             if (gdi::compose::Deferring()) {
                 EXPECT_LT(described.second, plain.second) << "the steps wrote no less than whole squares";
             }

@@ -25,6 +25,10 @@
 #include "gdi/gdi_internal.h"
 #include "gdi/raster.h"
 
+namespace host {
+class Accelerator;
+}
+
 namespace gdi {
 
 struct PixelState;
@@ -81,10 +85,17 @@ bool SourceRows(Bitmap& bitmap, RowSource& rows);
 bool CopyToScreen(const Target& screen, const RECT& at, Bitmap& src, int sx, int sy);
 // After such a copy done otherwise (and marked dirty): what `at` now holds.
 void CopiedToScreen(const RECT& at, Bitmap& src, int sx, int sy);
-// Anything else written onto the screen in `rect`, or a new screen: what it
-// held there is forgotten.
+// With an accelerator, CopyToScreen hands the copy to it, and the screen's
+// memory in that square is owed until something reads or writes it there.
+// ReadyScreen: the screen's memory is about to be read or written in `rect`
+// (before any drawing on the screen, and any read of it).
+void ReadyScreen(const RECT& rect);
+// Anything else written onto the screen in `rect`: what it held there is
+// forgotten.
 void ScreenWritten(const RECT& rect);
-void ScreenReplaced();
+// A new screen (`was` the last one; the new holds its pixels when of its
+// size), with its accelerator or none: what it held is forgotten.
+void ScreenReplaced(const Surface& was, host::Accelerator* accelerator);
 
 }  // namespace compose
 }  // namespace gdi

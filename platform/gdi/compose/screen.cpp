@@ -20,12 +20,23 @@
 // store and the step alone.  They are made in one pass over the sprite and
 // kept while it is in use (a face lasts a second, a direction until the next
 // bounce).  A new sprite is written whole.
+//
+// With an accelerator (host.h: the display composes the square itself from
+// the sprite and the background it keeps) such a copy is not written at all:
+// the screen's memory in `at` is then owed, and the description says what it
+// holds.  It is written there (Settle) before anything reads or writes the
+// screen's memory across it: drawing there (ReadyScreen, from the drawing
+// calls before they draw), a read of the screen, a new screen, the host
+// before it reads its pixels (host::ReadingScreen).  Only the last square is
+// ever owed: the next accelerated copy first writes what the last one showed
+// outside its own square.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+#include "host/host.h"
 #include "state.h"
 
 #if UHR_HAVE_AVX2
@@ -59,6 +70,8 @@ struct Shown {
     int oy = 0;
     std::shared_ptr<PixelStore> back;
     size_t backStride = 0;
+    int backWidth = 0;
+    int backHeight = 0;
     int bx = 0;  // the background's pixel under screen pixel p is p + (bx, by)
     int by = 0;
 };
@@ -78,9 +91,17 @@ struct Changes {
 
 struct Memory {
     std::optional<Shown> shown;
+    bool owed = false;  // the accelerator showed `shown`; the screen's memory does not hold it
     std::vector<Changes> changes;
     std::vector<uint8_t> differ;  // scratch
     Spans band;
+    RectList scratch;
+    // The screen's accelerator, and what it was given (held, so that their
+    // pixels stay as they are: host.h replaces them only when these change).
+    host::Accelerator* accelerator = nullptr;
+    std::shared_ptr<PixelStore> givenSprite;
+    uint32_t givenKey = 0;
+    std::shared_ptr<PixelStore> givenBack;
 };
 
 Memory& TheMemory() {
@@ -90,7 +111,33 @@ Memory& TheMemory() {
 
 void Forget(Memory& m) {
     m.shown.reset();
+    m.owed = false;
     m.changes.clear();
+}
+
+Target ScreenTarget() {
+    const Surface& s = Screen();
+    Target t;
+    t.base = reinterpret_cast<uint8_t*>(s.pixels);
+    t.stride = static_cast<size_t>(s.pitch) * 4;
+    t.width = s.width;
+    t.height = s.height;
+    t.screen = true;
+    return t;
+}
+
+// The parts of `a` outside `b` (which lies inside it, or nowhere in it when
+// empty): up to four rectangles, some empty.
+void Outside(const Rect& a, const Rect& b, Rect (&out)[4]) {
+    if (b.isEmpty()) {
+        out[0] = a;
+        out[1] = out[2] = out[3] = Rect{};
+        return;
+    }
+    out[0] = Rect{a.left, a.top, a.right, b.top};
+    out[1] = Rect{a.left, b.bottom, a.right, a.bottom};
+    out[2] = Rect{a.left, b.top, b.left, b.bottom};
+    out[3] = Rect{b.right, b.top, a.right, b.bottom};
 }
 
 // What a plain copy of `at` (screen) from (sx, sy) of `s` puts on the screen,
@@ -113,6 +160,8 @@ bool Describe(const PixelState& s, const Rect& at, int sx, int sy, Shown& out) {
     out.oy = at.top - sy + s.ruleAt.top;
     out.back = from.store;
     out.backStride = from.stride;
+    out.backWidth = from.width;
+    out.backHeight = from.height;
     out.bx = s.patch->x - s.patch->at.left + sx - at.left;
     out.by = s.patch->y - s.patch->at.top + sy - at.top;
     return true;
@@ -321,12 +370,89 @@ void WriteRect(const Target& screen, const Shown& s, const Rect& r, RectList& di
     dirty.push_back(r);
 }
 
+// What the screen's memory owes is written there (the display shows it
+// already: nothing to present).
+void Settle(Memory& m) {
+    if (!m.owed) return;
+    m.owed = false;
+    m.scratch.clear();
+    WriteRect(ScreenTarget(), *m.shown, m.shown->at, m.scratch);
+}
+
+void DropAccelerator(Memory& m) {
+    m.accelerator = nullptr;
+    m.givenSprite.reset();
+    m.givenBack.reset();
+}
+
+const uint32_t* PixelsOf(const PixelStore& store) { return reinterpret_cast<const uint32_t*>(store.block.data); }
+
+// The copy handed to the accelerator; false when it is not (then nothing
+// changed but what the accelerator was given).
+bool Accelerate(Memory& m, const Target& screen, Shown& now) {
+    host::Accelerator& a = *m.accelerator;
+    if (now.backStride % 4 != 0 || now.spriteStride % 4 != 0) return false;
+    if (m.givenBack != now.back) {
+        m.givenBack.reset();
+        if (!a.SetBackground(PixelsOf(*now.back), now.backWidth, now.backHeight, static_cast<int>(now.backStride / 4))) {
+            DropAccelerator(m);
+            return false;
+        }
+        m.givenBack = now.back;
+    }
+    if (m.givenSprite != now.sprite || m.givenKey != now.key) {
+        m.givenSprite.reset();
+        if (!a.SetSprite(PixelsOf(*now.sprite), now.width, now.height, static_cast<int>(now.spriteStride / 4),
+                         now.key)) {
+            DropAccelerator(m);
+            return false;
+        }
+        m.givenSprite = now.sprite;
+        m.givenKey = now.key;
+    }
+    // Only this square stays owed: what the last one showed outside it is
+    // written now (the step's thin strips).
+    if (m.owed) {
+        Rect outside[4];
+        Outside(m.shown->at, m.shown->at.intersected(now.at), outside);
+        m.scratch.clear();
+        for (const Rect& r : outside) WriteRect(screen, *m.shown, r, m.scratch);
+        m.owed = false;
+    }
+    // What was to be presented there, the display shows anew.
+    UnmarkDirty(now.at);
+    host::Accelerator::Showing showing;
+    showing.at = host::Rect{now.at.left, now.at.top, now.at.right, now.at.bottom};
+    showing.ox = now.ox;
+    showing.oy = now.oy;
+    showing.bx = now.bx;
+    showing.by = now.by;
+    m.changes.clear();
+    if (!a.Show(showing)) {
+        // The display shows what the memory holds: written and presented.
+        DropAccelerator(m);
+        m.scratch.clear();
+        WriteRect(screen, now, now.at, m.scratch);
+        MarkDirtyRects(m.scratch);
+        m.shown = std::move(now);
+        return true;
+    }
+    m.shown = std::move(now);
+    m.owed = true;
+    return true;
+}
+
+void SettleForHost() { Settle(TheMemory()); }
+
 }  // namespace
 
 bool CopyToScreen(const Target& screen, const RECT& at, Bitmap& src, int sx, int sy) {
     Memory& m = TheMemory();
     Shown now;
-    if (!Deferring() || !m.shown || !Describe(*src.pixels, at, sx, sy, now)) return false;
+    if (!Deferring() || !Describe(*src.pixels, at, sx, sy, now)) return false;
+    if (m.accelerator && Accelerate(m, screen, now)) return true;
+    if (!m.shown) return false;
+    Settle(m);
     const Shown& was = *m.shown;
     const Rect both = was.at.intersected(now.at);
     if (now.back != was.back || now.bx != was.bx || now.by != was.by || now.key != was.key ||
@@ -347,10 +473,9 @@ bool CopyToScreen(const Target& screen, const RECT& at, Bitmap& src, int sx, int
     }
     const Changes& c = ChangesFor(m, was, now);
     // Outside the old square: all of it.
-    WriteRect(screen, now, Rect{now.at.left, now.at.top, now.at.right, both.top}, dirty);
-    WriteRect(screen, now, Rect{now.at.left, both.bottom, now.at.right, now.at.bottom}, dirty);
-    WriteRect(screen, now, Rect{now.at.left, both.top, both.left, both.bottom}, dirty);
-    WriteRect(screen, now, Rect{both.right, both.top, now.at.right, both.bottom}, dirty);
+    Rect outside[4];
+    Outside(now.at, both, outside);
+    for (const Rect& r : outside) WriteRect(screen, now, r, dirty);
     // Inside it: what changes.
     const int rows = static_cast<int>(c.rowStart.size()) - 1;
     const int y0 = std::max(static_cast<int>(both.top), now.oy + c.top);
@@ -376,6 +501,8 @@ void CopiedToScreen(const RECT& at, Bitmap& src, int sx, int sy) {
     Memory& m = TheMemory();
     Shown now;
     if (!Deferring() || !Describe(*src.pixels, at, sx, sy, now)) return;
+    // A square still owed lies elsewhere (ReadyScreen came before the copy).
+    Settle(m);
     // What the last square's sprite was is of no more use.
     if (m.shown) KeepChangesOf(m, now.sprite);
     m.shown = std::move(now);
@@ -386,6 +513,20 @@ void ScreenWritten(const RECT& rect) {
     if (m.shown && !m.shown->at.intersected(rect).isEmpty()) Forget(m);
 }
 
-void ScreenReplaced() { Forget(TheMemory()); }
+void ReadyScreen(const RECT& rect) {
+    Memory& m = TheMemory();
+    if (m.owed && !m.shown->at.intersected(rect).isEmpty()) Settle(m);
+}
+
+void ScreenReplaced(const Surface& was, host::Accelerator* accelerator) {
+    Memory& m = TheMemory();
+    // The new place holds the old's pixels: what was owed is written there.
+    const Surface& now = Screen();
+    if (m.owed && now.pixels && now.width == was.width && now.height == was.height) Settle(m);
+    Forget(m);
+    DropAccelerator(m);
+    m.accelerator = Deferring() ? accelerator : nullptr;
+    host::SetScreenReadHandler(m.accelerator ? &SettleForHost : nullptr);
+}
 
 }  // namespace gdi::compose
