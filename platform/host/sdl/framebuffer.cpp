@@ -124,6 +124,9 @@ bool SdlDriver::OwnBuffer(std::vector<uint32_t> pixels) {
 }
 
 void SdlDriver::CloseFramebuffer() {
+    // Before the window goes: its pixmaps and GCs with it.
+    accelerator_.reset();
+    acceleratorTried_ = false;
     if (source_) SDL_FreeSurface(source_);
     source_ = nullptr;
     direct_ = nullptr;
@@ -203,9 +206,13 @@ void SdlDriver::PresentDirect(const std::vector<Rect>& changed) {
         int right = std::min(c.right, width_), bottom = std::min(c.bottom, height_);
         if (left < right && top < bottom) rects.push_back(SDL_Rect{left, top, right - left, bottom - top});
     }
-    if (rects.empty() || SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) == 0) return;
+    if (rects.empty()) return;
+    // What the X server composed there is written into the surface first.
+    if (accelerator_ && accelerator_->Owes(changed)) ReadingScreen();
+    if (SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) == 0) return;
     // SDL let go of the surface; its pixels stay until a new one is asked
     // for, which frees them (the new one may even lie at the same address).
+    ReadingScreen();
     std::vector<uint32_t> kept(size_t(width_) * size_t(height_));
     CopyRows(kept.data(), size_t(width_) * 4, direct_->pixels, size_t(direct_->pitch), width_, height_);
     direct_ = nullptr;

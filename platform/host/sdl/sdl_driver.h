@@ -8,12 +8,14 @@
 //   foreign.cpp      display-program mode: drawing into another program's window
 //   hold.cpp         a protected saver's hold on the keyboard, the pointer and the top
 //   native.cpp       configure mode: each top-level window a window of the desktop
+//   accel.cpp        the X server composing the saver's square from pictures it keeps
 #pragma once
 
 #include <SDL.h>
 
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,50 @@
 #include "wm.h"
 
 namespace host::sdl {
+
+// accel.cpp: the X server composes squares of the window from pixmaps of
+// ours (the background, the sprite and its mask, each sent once), so that
+// the pixels of an animation step cross neither our memory nor the
+// connection.  Made only for a window of the screen's size and format.
+class XAccelerator final : public Accelerator {
+public:
+    // Null when the window or the server does not fit (then nothing is left).
+    static std::unique_ptr<XAccelerator> Open(struct _XDisplay* x11, unsigned long window, int width, int height);
+    ~XAccelerator() override;
+    XAccelerator(const XAccelerator&) = delete;
+    XAccelerator& operator=(const XAccelerator&) = delete;
+
+    bool SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key) override;
+    bool SetBackground(const uint32_t* pixels, int width, int height, int pitch) override;
+    bool Show(const Showing& showing) override;
+
+    // Whether the window may show, in one of these rectangles, pixels the
+    // framebuffer does not hold yet (host::ReadingScreen, before it is read).
+    bool Owes(const std::vector<Rect>& rects) const;
+    bool Broken() const { return broken_; }
+
+private:
+    XAccelerator(struct _XDisplay* x11, unsigned long window) : x11_(x11), window_(window) {}
+    // Pixels of ours as an image of the window's depth, sent into `drawable`.
+    void Put(unsigned long drawable, const uint32_t* pixels, int width, int height, int pitch);
+    // A pixmap of this size and depth in `pixmap` (made anew when the size changed).
+    void Ready(unsigned long& pixmap, int& width, int& height, int w, int h, unsigned depth);
+    bool Fail();
+
+    struct _XDisplay* x11_;
+    unsigned long window_;
+    void* visual_ = nullptr;
+    struct _XGC* plain_ = nullptr;  // copies as they are
+    struct _XGC* face_ = nullptr;   // clipped to the sprite's own pixels
+    struct _XGC* key_ = nullptr;    // clipped to the sprite's key pixels
+    struct _XGC* bits_ = nullptr;   // writes the masks
+    unsigned long back_ = 0, sprite_ = 0, mask_ = 0, inverse_ = 0;
+    int backW_ = 0, backH_ = 0, spriteW_ = 0, spriteH_ = 0, maskW_ = 0, maskH_ = 0, inverseW_ = 0, inverseH_ = 0;
+    std::vector<uint8_t> maskBits_;  // scratch: the masks' rows
+    Rect last_{};
+    bool shown_ = false;
+    bool broken_ = false;
+};
 
 class SdlDriver final : public Driver {
 public:
@@ -50,6 +96,9 @@ public:
 
     // native.cpp
     void ArrangeTopLevels(const std::vector<TopLevel>& topFirst) override;
+
+    // accel.cpp
+    Accelerator* ScreenAccelerator() override;
 
 private:
     // foreign.cpp: the window XSCREENSAVER_WINDOW or -window-id names (or the
@@ -134,6 +183,8 @@ private:
     uint32_t focused_ = 0;         // native: the platform's window the desktop's focus was given to
     std::string title_;
     SDL_Surface* direct_ = nullptr;  // the window surface GDI draws into; null: pixels_
+    std::unique_ptr<XAccelerator> accelerator_;  // while direct_, on X11 (made when first asked for)
+    bool acceleratorTried_ = false;
     SDL_Surface* source_ = nullptr;  // pixels_ as a surface
     int width_ = 0;
     int height_ = 0;

@@ -1,0 +1,218 @@
+// The X server composing the saver's square (host.h, Accelerator): the
+// background and the sprite are pixmaps of ours on the server, the sprite's
+// mask (its pixels that are not the key colour) and the mask's inverse are
+// clip masks of two GCs, and each animation step is a few copies the server
+// makes on its own: the background where the sprite has the key colour and
+// around it, the sprite through its mask.  The step's pixels cross neither
+// our memory nor the connection; the server writes the square once.
+//
+// The requests go on SDL's own connection to the window SDL shows, after
+// and before SDL's own (its presents), so they keep their order.  Every
+// upload (the background once, a sprite once a second) ends with a round
+// trip that tells whether the server took it; errors caught then make the
+// accelerator of no more use, and GDI writes the pixels itself again.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "sdl_driver.h"
+
+namespace host::sdl {
+namespace {
+
+bool g_caught = false;
+int CatchError(Display*, XErrorEvent*) {
+    g_caught = true;
+    return 0;
+}
+
+// A round trip with errors caught: true when the server took every request
+// sent so far.
+bool Synced(Display* x11) {
+    g_caught = false;
+    auto previous = XSetErrorHandler(CatchError);
+    XSync(x11, False);
+    XSetErrorHandler(previous);
+    return !g_caught;
+}
+
+int HostByteOrder() {
+    const uint16_t one = 1;
+    uint8_t first = 0;
+    std::memcpy(&first, &one, 1);
+    return first ? LSBFirst : MSBFirst;
+}
+
+GC PlainGc(Display* x11, Drawable on) {
+    XGCValues values;
+    values.graphics_exposures = False;  // copies from pixmaps: no NoExpose events
+    return XCreateGC(x11, on, GCGraphicsExposures, &values);
+}
+
+}  // namespace
+
+std::unique_ptr<XAccelerator> XAccelerator::Open(Display* x11, unsigned long window, int width, int height) {
+    if (!x11 || !window) return nullptr;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x11, window, &a) || a.width != width || a.height != height || a.depth != 24 ||
+        !a.visual || (a.visual->c_class != TrueColor && a.visual->c_class != DirectColor) ||
+        a.visual->red_mask != 0xFF0000 ||
+        a.visual->green_mask != 0xFF00 || a.visual->blue_mask != 0xFF) {
+        return nullptr;
+    }
+    // The pixels the window is sent are its own (SDL's presents send them
+    // so), whatever its visual makes of them.
+    std::unique_ptr<XAccelerator> accelerator(new XAccelerator(x11, window));
+    accelerator->visual_ = a.visual;
+    accelerator->plain_ = PlainGc(x11, window);
+    accelerator->face_ = PlainGc(x11, window);
+    accelerator->key_ = PlainGc(x11, window);
+    if (!Synced(x11) || !accelerator->plain_ || !accelerator->face_ || !accelerator->key_) return nullptr;
+    return accelerator;
+}
+
+XAccelerator::~XAccelerator() {
+    for (GC* gc : {&plain_, &face_, &key_, &bits_})
+        if (*gc) XFreeGC(x11_, *gc);
+    for (Pixmap p : {back_, sprite_, mask_, inverse_})
+        if (p) XFreePixmap(x11_, p);
+    XFlush(x11_);
+}
+
+bool XAccelerator::Fail() {
+    broken_ = true;
+    return false;
+}
+
+void XAccelerator::Ready(unsigned long& pixmap, int& width, int& height, int w, int h, unsigned depth) {
+    if (pixmap && width == w && height == h) return;
+    if (pixmap) XFreePixmap(x11_, pixmap);
+    pixmap = XCreatePixmap(x11_, window_, unsigned(w), unsigned(h), depth);
+    width = w;
+    height = h;
+}
+
+void XAccelerator::Put(unsigned long drawable, const uint32_t* pixels, int width, int height, int pitch) {
+    // Xlib only reads the pixels (and converts them when the server's byte
+    // order is another).
+    XImage* image = XCreateImage(x11_, static_cast<Visual*>(visual_), 24, ZPixmap, 0,
+                                 const_cast<char*>(reinterpret_cast<const char*>(pixels)), unsigned(width),
+                                 unsigned(height), 32, pitch * 4);
+    if (!image) {
+        broken_ = true;
+        return;
+    }
+    image->byte_order = HostByteOrder();
+    XPutImage(x11_, drawable, plain_, image, 0, 0, 0, 0, unsigned(width), unsigned(height));
+    image->data = nullptr;
+    XDestroyImage(image);
+}
+
+bool XAccelerator::SetBackground(const uint32_t* pixels, int width, int height, int pitch) {
+    if (broken_ || width <= 0 || height <= 0) return Fail();
+    Ready(back_, backW_, backH_, width, height, 24);
+    Put(back_, pixels, width, height, pitch);
+    return !broken_ && Synced(x11_) ? true : Fail();
+}
+
+bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key) {
+    if (broken_ || width <= 0 || height <= 0) return Fail();
+    Ready(sprite_, spriteW_, spriteH_, width, height, 24);
+    Ready(mask_, maskW_, maskH_, width, height, 1);
+    Ready(inverse_, inverseW_, inverseH_, width, height, 1);
+    if (!bits_) {
+        XGCValues values;
+        values.foreground = 1;
+        values.background = 0;
+        values.graphics_exposures = False;
+        bits_ = XCreateGC(x11_, mask_, GCForeground | GCBackground | GCGraphicsExposures, &values);
+    }
+    Put(sprite_, pixels, width, height, pitch);
+    // The masks, a bit a pixel, the first pixel in the lowest bit.
+    const int bytes = (width + 7) / 8;
+    maskBits_.assign(size_t(bytes) * size_t(height) * 2, 0);
+    uint8_t* own = maskBits_.data();
+    uint8_t* keyed = own + size_t(bytes) * size_t(height);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = pixels + size_t(y) * size_t(pitch);
+        uint8_t* o = own + size_t(y) * size_t(bytes);
+        uint8_t* k = keyed + size_t(y) * size_t(bytes);
+        for (int x = 0; x < width; ++x) {
+            const uint8_t bit = uint8_t(1u << (x & 7));
+            if ((row[x] & 0xFFFFFFu) != key) o[x >> 3] |= bit;
+            else k[x >> 3] |= bit;
+        }
+    }
+    for (auto [drawable, data] : {std::pair{mask_, own}, std::pair{inverse_, keyed}}) {
+        XImage* image = XCreateImage(x11_, static_cast<Visual*>(visual_), 1, XYBitmap, 0, reinterpret_cast<char*>(data),
+                                     unsigned(width), unsigned(height), 8, bytes);
+        if (!image) return Fail();
+        image->byte_order = LSBFirst;
+        image->bitmap_bit_order = LSBFirst;
+        XPutImage(x11_, drawable, bits_, image, 0, 0, 0, 0, unsigned(width), unsigned(height));
+        image->data = nullptr;
+        XDestroyImage(image);
+    }
+    // The server makes a clip mask its region when it is set: set again.
+    XSetClipMask(x11_, face_, mask_);
+    XSetClipMask(x11_, key_, inverse_);
+    return !broken_ && Synced(x11_) ? true : Fail();
+}
+
+bool XAccelerator::Show(const Showing& s) {
+    if (broken_ || !back_ || !sprite_) return Fail();
+    const Rect& a = s.at;
+    if (a.left >= a.right || a.top >= a.bottom) return true;
+    // The sprite's pixels on the screen, cut to the square.
+    const Rect f{std::max(a.left, s.ox), std::max(a.top, s.oy), std::min(a.right, s.ox + spriteW_),
+                 std::min(a.bottom, s.oy + spriteH_)};
+    auto back = [&](GC gc, int l, int t, int r, int b) {
+        if (l < r && t < b) XCopyArea(x11_, back_, window_, gc, l + s.bx, t + s.by, unsigned(r - l), unsigned(b - t), l, t);
+    };
+    if (f.left >= f.right || f.top >= f.bottom) {
+        back(plain_, a.left, a.top, a.right, a.bottom);
+    } else {
+        back(plain_, a.left, a.top, a.right, f.top);
+        back(plain_, a.left, f.bottom, a.right, a.bottom);
+        back(plain_, a.left, f.top, f.left, f.bottom);
+        back(plain_, f.right, f.top, a.right, f.bottom);
+        XSetClipOrigin(x11_, key_, s.ox, s.oy);
+        back(key_, f.left, f.top, f.right, f.bottom);
+        XSetClipOrigin(x11_, face_, s.ox, s.oy);
+        XCopyArea(x11_, sprite_, window_, face_, f.left - s.ox, f.top - s.oy, unsigned(f.right - f.left),
+                  unsigned(f.bottom - f.top), f.left, f.top);
+    }
+    XFlush(x11_);
+    last_ = a;
+    shown_ = true;
+    return true;
+}
+
+bool XAccelerator::Owes(const std::vector<Rect>& rects) const {
+    if (!shown_) return false;
+    for (const Rect& r : rects)
+        if (r.left < last_.right && last_.left < r.right && r.top < last_.bottom && last_.top < r.bottom) return true;
+    return false;
+}
+
+Accelerator* SdlDriver::ScreenAccelerator() {
+    if (!direct_ || views_.size() != 1 || native_ || foreign_ || scale_ != 1) return nullptr;
+    if (!acceleratorTried_) {
+        acceleratorTried_ = true;
+        const char* off = std::getenv("UHR_ACCELERATE");
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if ((!off || std::strcmp(off, "0") != 0) && SDL_GetWindowWMInfo(views_.front().window, &info) &&
+            info.subsystem == SDL_SYSWM_X11) {
+            accelerator_ = XAccelerator::Open(info.info.x11.display, info.info.x11.window, width_, height_);
+        }
+    }
+    return accelerator_ && !accelerator_->Broken() ? accelerator_.get() : nullptr;
+}
+
+}  // namespace host::sdl
