@@ -1,6 +1,8 @@
 // The saver on a real display: the sdl host under Xvfb covers the screen
 // with the gradient, hides the pointer, and ends on a key sent by xdotool;
-// a password typed at full speed is stored and accepted exactly as typed.
+// a password typed at full speed is stored and accepted exactly as typed;
+// the clock the X server composes (the host's accelerator) is the one GDI
+// writes itself.
 // Skipped when Xvfb, xdotool or ImageMagick's import is missing.
 #include <fcntl.h>
 #include <signal.h>
@@ -14,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "e2e_password/dialogs.h"
 #include "platform/kernel/codepage.h"
@@ -233,6 +237,66 @@ TEST_F(RealDisplay, CoversTheDisplayHidesThePointerAndEndsOnAKey) {
     EXPECT_EQ(0, WaitFor(saver_, 5000)) << "the saver ends with status 0 on a key\n"
                                          << e2e::Slurp(dir_.path + "/uhr.log");
     saver_ = -1;
+}
+
+// The clock's square as a snapshot shows it, the gradient's pixels (what
+// shows through the dial and around it) as one value: the same in every
+// place on the screen.
+std::vector<uint32_t> ClockOf(const e2e::Image& image, const saver::Box& box) {
+    std::vector<uint32_t> clock;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const uint32_t p = image.At(x, y);
+            clock.push_back(int(p) == saver::BandBlue(y, image.height) ? 0xFF000000u : p);
+        }
+    return clock;
+}
+
+// The saver running at 10:10 for a while, stopped at a moment when the
+// screen shows a whole step: the gradient everywhere but in one clock
+// square (nothing left behind by the steps) and the same in two snapshots.
+// False when that never comes.
+bool StoppedOnAStep(xvfb::Server& x, const std::string& dir, bool accelerate, e2e::Image& image,
+                    saver::Box& box) {
+    std::vector<std::pair<std::string, std::string>> env{
+        {"DISPLAY", x.Name()}, {"UHR_HOST", "sdl"}, {"UHR_WINDIR", dir + "/windows"}, {"UHR_SCREEN", ""},
+        {"UHR_SCRIPT", ""}, {"UHR_CLOCK", "10:10:15"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+    if (!accelerate) env.emplace_back("UHR_ACCELERATE", "0");
+    const pid_t saver = Spawn({e2e::UhrPath(), "/s"}, env, dir + "/uhr.log");
+    int firstLeft = -1;
+    bool found = false;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (!found && std::chrono::steady_clock::now() < end && WaitFor(saver, 0) == -1) {
+        kill(saver, SIGSTOP);
+        image = x.Shot(dir + "/a.png");
+        const e2e::Image again = x.Shot(dir + "/b.png");
+        if (image.Valid() && image.width == 800 && again.pixels == image.pixels) {
+            box = saver::ForegroundBox(image);
+            if (box.Width() == 300 && box.Height() == 300) {
+                // Once the clock has moved well away from where it was first
+                // seen: many steps composed.
+                if (firstLeft < 0) firstLeft = box.left;
+                found = std::abs(box.left - firstLeft) >= 40;
+            }
+        }
+        kill(saver, SIGCONT);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    Stop(saver);
+    return found;
+}
+
+TEST_F(RealDisplay, TheClockTheServerComposesIsTheOneGdiWrites) {
+    mkdir((dir_.path + "/windows").c_str(), 0777);
+    e2e::Image composed, written;
+    saver::Box at, writtenAt;
+    ASSERT_TRUE(StoppedOnAStep(*x_, dir_.path, true, composed, at))
+        << "the screen never showed one clock square on the gradient\n" << e2e::Slurp(dir_.path + "/uhr.log");
+    ASSERT_TRUE(StoppedOnAStep(*x_, dir_.path, false, written, writtenAt))
+        << e2e::Slurp(dir_.path + "/uhr.log");
+    // The same minute, no second hand: the same clock wherever it stands.
+    EXPECT_TRUE(ClockOf(composed, at) == ClockOf(written, writtenAt))
+        << "the clock composed by the X server differs from the one GDI writes";
 }
 
 }  // namespace
