@@ -175,7 +175,10 @@ public:
         int ox = 0, oy = 0;
         int bx = 0, by = 0;
     };
-    virtual bool Show(const Showing& showing) = 0;
+    // `previous`: the last showing, when the screen still shows it (nothing
+    // else drawn over it since), so that only what changes need be drawn;
+    // null when the square's pixels are not known.
+    virtual bool Show(const Showing& showing, const Showing* previous) = 0;
 };
 
 // What the platform does before the driver reads its framebuffer's pixels

@@ -452,6 +452,7 @@ struct FakeDisplay final : host::Accelerator {
     int spriteW = 0, spriteH = 0, backW = 0, backH = 0;
     uint32_t key = 0;
     host::Rect last{};
+    std::vector<uint32_t> lastShown;
     int showings = 0, uploads = 0;
     int failAfter = -1;  // Show fails once this many went well
 
@@ -473,9 +474,15 @@ struct FakeDisplay final : host::Accelerator {
         ++uploads;
         return true;
     }
-    bool Show(const Showing& s) override {
+    bool Show(const Showing& s, const Showing* previous) override {
         if (failAfter >= 0 && showings >= failAfter) return false;
         ++showings;
+        // The last square, said to be still on the screen, is.
+        if (previous) {
+            EXPECT_TRUE(previous->at.left == last.left && previous->at.top == last.top &&
+                        previous->at.right == last.right && previous->at.bottom == last.bottom);
+            EXPECT_TRUE(Square(last) == lastShown) << "the square said to be still shown is not";
+        }
         EXPECT_TRUE(s.at.left >= 0 && s.at.top >= 0 && s.at.right <= width && s.at.bottom <= height);
         for (int y = s.at.top; y < s.at.bottom; ++y)
             for (int x = s.at.left; x < s.at.right; ++x) {
@@ -491,7 +498,14 @@ struct FakeDisplay final : host::Accelerator {
                 shows[static_cast<size_t>(y) * width + x] = p;
             }
         last = s.at;
+        lastShown = Square(last);
         return true;
+    }
+    std::vector<uint32_t> Square(const host::Rect& r) const {
+        std::vector<uint32_t> square;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) square.push_back(shows[static_cast<size_t>(y) * width + x]);
+        return square;
     }
     void Present(const gdi::RectList& rects, const uint32_t* memory, int pitch) {
         for (const RECT& r : rects)

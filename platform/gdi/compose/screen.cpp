@@ -92,6 +92,7 @@ struct Changes {
 struct Memory {
     std::optional<Shown> shown;
     bool owed = false;  // the accelerator showed `shown`; the screen's memory does not hold it
+    bool accelerated = false;  // the accelerator showed `shown`, and the screen still shows it
     std::vector<Changes> changes;
     std::vector<uint8_t> differ;  // scratch
     Spans band;
@@ -112,6 +113,7 @@ Memory& TheMemory() {
 void Forget(Memory& m) {
     m.shown.reset();
     m.owed = false;
+    m.accelerated = false;
     m.changes.clear();
 }
 
@@ -385,6 +387,16 @@ void DropAccelerator(Memory& m) {
     m.givenBack.reset();
 }
 
+host::Accelerator::Showing ShowingOf(const Shown& s) {
+    host::Accelerator::Showing showing;
+    showing.at = host::Rect{s.at.left, s.at.top, s.at.right, s.at.bottom};
+    showing.ox = s.ox;
+    showing.oy = s.oy;
+    showing.bx = s.bx;
+    showing.by = s.by;
+    return showing;
+}
+
 const uint32_t* PixelsOf(const PixelStore& store) { return reinterpret_cast<const uint32_t*>(store.block.data); }
 
 // The copy handed to the accelerator; false when it is not (then nothing
@@ -421,14 +433,12 @@ bool Accelerate(Memory& m, const Target& screen, Shown& now) {
     }
     // What was to be presented there, the display shows anew.
     UnmarkDirty(now.at);
-    host::Accelerator::Showing showing;
-    showing.at = host::Rect{now.at.left, now.at.top, now.at.right, now.at.bottom};
-    showing.ox = now.ox;
-    showing.oy = now.oy;
-    showing.bx = now.bx;
-    showing.by = now.by;
+    const host::Accelerator::Showing showing = ShowingOf(now);
+    std::optional<host::Accelerator::Showing> previous;
+    if (m.accelerated) previous = ShowingOf(*m.shown);
     m.changes.clear();
-    if (!a.Show(showing)) {
+    m.accelerated = false;
+    if (!a.Show(showing, previous ? &*previous : nullptr)) {
         // The display shows what the memory holds: written and presented.
         DropAccelerator(m);
         m.scratch.clear();
@@ -439,6 +449,7 @@ bool Accelerate(Memory& m, const Target& screen, Shown& now) {
     }
     m.shown = std::move(now);
     m.owed = true;
+    m.accelerated = true;
     return true;
 }
 
@@ -453,6 +464,7 @@ bool CopyToScreen(const Target& screen, const RECT& at, Bitmap& src, int sx, int
     if (m.accelerator && Accelerate(m, screen, now)) return true;
     if (!m.shown) return false;
     Settle(m);
+    m.accelerated = false;
     const Shown& was = *m.shown;
     const Rect both = was.at.intersected(now.at);
     if (now.back != was.back || now.bx != was.bx || now.by != was.by || now.key != was.key ||
@@ -503,6 +515,7 @@ void CopiedToScreen(const RECT& at, Bitmap& src, int sx, int sy) {
     if (!Deferring() || !Describe(*src.pixels, at, sx, sy, now)) return;
     // A square still owed lies elsewhere (ReadyScreen came before the copy).
     Settle(m);
+    m.accelerated = false;
     // What the last square's sprite was is of no more use.
     if (m.shown) KeepChangesOf(m, now.sprite);
     m.shown = std::move(now);

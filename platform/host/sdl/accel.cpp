@@ -77,7 +77,7 @@ std::unique_ptr<XAccelerator> XAccelerator::Open(Display* x11, unsigned long win
 }
 
 XAccelerator::~XAccelerator() {
-    for (GC* gc : {&plain_, &face_, &key_, &bits_})
+    for (GC* gc : {&plain_, &face_, &key_, &bits_, &tile_})
         if (*gc) XFreeGC(x11_, *gc);
     for (Pixmap p : {back_, sprite_, mask_, inverse_})
         if (p) XFreePixmap(x11_, p);
@@ -117,6 +117,14 @@ bool XAccelerator::SetBackground(const uint32_t* pixels, int width, int height, 
     if (broken_ || width <= 0 || height <= 0) return Fail();
     Ready(back_, backW_, backH_, width, height, 24);
     Put(back_, pixels, width, height, pitch);
+    if (!tile_) {
+        XGCValues values;
+        values.fill_style = FillTiled;
+        values.graphics_exposures = False;
+        tile_ = XCreateGC(x11_, window_, GCFillStyle | GCGraphicsExposures, &values);
+    }
+    XSetTile(x11_, tile_, back_);
+    lastWithSprite_ = false;
     return !broken_ && Synced(x11_) ? true : Fail();
 }
 
@@ -135,6 +143,9 @@ bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int 
     Put(sprite_, pixels, width, height, pitch);
     // The masks, a bit a pixel, the first pixel in the lowest bit.
     const int bytes = (width + 7) / 8;
+    maskBytes_ = bytes;
+    uncoveredKnown_ = false;
+    lastWithSprite_ = false;
     maskBits_.assign(size_t(bytes) * size_t(height) * 2, 0);
     uint8_t* own = maskBits_.data();
     uint8_t* keyed = own + size_t(bytes) * size_t(height);
@@ -164,10 +175,100 @@ bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int 
     return !broken_ && Synced(x11_) ? true : Fail();
 }
 
-bool XAccelerator::Show(const Showing& s) {
+const std::vector<int16_t>& XAccelerator::Uncovered(int dx, int dy) {
+    if (uncoveredKnown_ && uncoveredDx_ == dx && uncoveredDy_ == dy) return uncovered_;
+    uncovered_.clear();
+    uncoveredKnown_ = true;
+    uncoveredDx_ = dx;
+    uncoveredDy_ = dy;
+    const int w = spriteW_, h = spriteH_;
+    const uint8_t* own = maskBits_.data();
+    const uint8_t* keyed = own + size_t(maskBytes_) * size_t(h);
+    auto bit = [&](const uint8_t* mask, int x, int y) { return (mask[size_t(y) * size_t(maskBytes_) + size_t(x >> 3)] >> (x & 7)) & 1; };
+    // Row by row (q = p - new origin): the runs where the sprite placed now
+    // is key or absent and placed before (at q + d) had its own pixel; a run
+    // like one of the row above makes that one's rectangle taller.
+    std::vector<size_t> open, next;  // rectangles ending on the row above, this row
+    for (int y = -std::abs(dy); y < h + std::abs(dy); ++y) {
+        next.clear();
+        const int oy = y + dy;
+        if (oy >= 0 && oy < h) {
+            int run = 0;
+            bool running = false;  // columns from `run` on are in
+            for (int x = -std::abs(dx); x <= w + std::abs(dx); ++x) {
+                const int ox = x + dx;
+                const bool in = x < w + std::abs(dx) && ox >= 0 && ox < w && bit(own, ox, oy) &&
+                                (x < 0 || x >= w || y < 0 || y >= h || bit(keyed, x, y));
+                if (in && !running) run = x;
+                running = running || in;
+                if (in || !running) continue;
+                running = false;
+                size_t found = uncovered_.size();
+                for (size_t i : open)
+                    if (uncovered_[i] == run && uncovered_[i + 2] == x - run) found = i;
+                if (found < uncovered_.size()) {
+                    ++uncovered_[found + 3];
+                } else {
+                    found = uncovered_.size();
+                    uncovered_.insert(uncovered_.end(), {int16_t(run), int16_t(y), int16_t(x - run), 1});
+                }
+                next.push_back(found);
+            }
+        }
+        open.swap(next);
+    }
+    return uncovered_;
+}
+
+bool XAccelerator::Show(const Showing& s, const Showing* previous) {
     if (broken_ || !back_ || !sprite_) return Fail();
     const Rect& a = s.at;
     if (a.left >= a.right || a.top >= a.bottom) return true;
+    const int dx = previous ? s.ox - previous->ox : 0, dy = previous ? s.oy - previous->oy : 0;
+    if (previous && lastWithSprite_ && shown_ && previous->at.left == last_.left && previous->at.top == last_.top &&
+        previous->at.right == last_.right && previous->at.bottom == last_.bottom && previous->bx == s.bx &&
+        previous->by == s.by && std::abs(dx) <= 64 && std::abs(dy) <= 64) {
+        // Over the last showing: the background only where the sprite was
+        // and is no more, and outside the last square.
+        const Rect both{std::max(a.left, last_.left), std::max(a.top, last_.top), std::min(a.right, last_.right),
+                        std::min(a.bottom, last_.bottom)};
+        auto back = [&](int l, int t, int r, int b) {
+            if (l < r && t < b)
+                XCopyArea(x11_, back_, window_, plain_, l + s.bx, t + s.by, unsigned(r - l), unsigned(b - t), l, t);
+        };
+        if (both.left >= both.right || both.top >= both.bottom) {
+            back(a.left, a.top, a.right, a.bottom);
+        } else {
+            back(a.left, a.top, a.right, both.top);
+            back(a.left, both.bottom, a.right, a.bottom);
+            back(a.left, both.top, both.left, both.bottom);
+            back(both.right, both.top, a.right, both.bottom);
+            const std::vector<int16_t>& uncovered = Uncovered(dx, dy);
+            std::vector<XRectangle> rects;
+            rects.reserve(uncovered.size() / 4);
+            for (size_t i = 0; i < uncovered.size(); i += 4) {
+                const int l = std::max(int(both.left), s.ox + uncovered[i]);
+                const int t = std::max(int(both.top), s.oy + uncovered[i + 1]);
+                const int r = std::min(int(both.right), s.ox + uncovered[i] + uncovered[i + 2]);
+                const int b = std::min(int(both.bottom), s.oy + uncovered[i + 1] + uncovered[i + 3]);
+                if (l < r && t < b) rects.push_back(XRectangle{short(l), short(t), (unsigned short)(r - l), (unsigned short)(b - t)});
+            }
+            if (!rects.empty()) {
+                XSetTSOrigin(x11_, tile_, -s.bx, -s.by);
+                XFillRectangles(x11_, window_, tile_, rects.data(), int(rects.size()));
+            }
+        }
+        const Rect f{std::max(a.left, s.ox), std::max(a.top, s.oy), std::min(a.right, s.ox + spriteW_),
+                     std::min(a.bottom, s.oy + spriteH_)};
+        if (f.left < f.right && f.top < f.bottom) {
+            XSetClipOrigin(x11_, face_, s.ox, s.oy);
+            XCopyArea(x11_, sprite_, window_, face_, f.left - s.ox, f.top - s.oy, unsigned(f.right - f.left),
+                      unsigned(f.bottom - f.top), f.left, f.top);
+        }
+        XFlush(x11_);
+        last_ = a;
+        return true;
+    }
     // The sprite's pixels on the screen, cut to the square.
     const Rect f{std::max(a.left, s.ox), std::max(a.top, s.oy), std::min(a.right, s.ox + spriteW_),
                  std::min(a.bottom, s.oy + spriteH_)};
@@ -190,6 +291,7 @@ bool XAccelerator::Show(const Showing& s) {
     XFlush(x11_);
     last_ = a;
     shown_ = true;
+    lastWithSprite_ = true;
     return true;
 }
 

@@ -39,7 +39,7 @@ public:
 
     bool SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key) override;
     bool SetBackground(const uint32_t* pixels, int width, int height, int pitch) override;
-    bool Show(const Showing& showing) override;
+    bool Show(const Showing& showing, const Showing* previous) override;
 
     // Whether the window may show, in one of these rectangles, pixels the
     // framebuffer does not hold yet (host::ReadingScreen, before it is read).
@@ -53,6 +53,10 @@ private:
     // A pixmap of this size and depth in `pixmap` (made anew when the size changed).
     void Ready(unsigned long& pixmap, int& width, int& height, int w, int h, unsigned depth);
     bool Fail();
+    // Where the background must be drawn when the sprite moves by (dx, dy)
+    // over what it showed: its key pixels (and the pixels around it) where
+    // it had its own pixels before.  Rectangles in the sprite's coordinates.
+    const std::vector<int16_t>& Uncovered(int dx, int dy);
 
     struct _XDisplay* x11_;
     unsigned long window_;
@@ -61,11 +65,17 @@ private:
     struct _XGC* face_ = nullptr;   // clipped to the sprite's own pixels
     struct _XGC* key_ = nullptr;    // clipped to the sprite's key pixels
     struct _XGC* bits_ = nullptr;   // writes the masks
+    struct _XGC* tile_ = nullptr;   // fills with the background
     unsigned long back_ = 0, sprite_ = 0, mask_ = 0, inverse_ = 0;
     int backW_ = 0, backH_ = 0, spriteW_ = 0, spriteH_ = 0, maskW_ = 0, maskH_ = 0, inverseW_ = 0, inverseH_ = 0;
-    std::vector<uint8_t> maskBits_;  // scratch: the masks' rows
+    std::vector<uint8_t> maskBits_;  // the sprite's masks, a bit a pixel: its own pixels, then its key's
+    int maskBytes_ = 0;              // a row of a mask
+    std::vector<int16_t> uncovered_;  // Uncovered(): x, y, width, height, for the step below
+    int uncoveredDx_ = 0, uncoveredDy_ = 0;
+    bool uncoveredKnown_ = false;
     Rect last_{};
     bool shown_ = false;
+    bool lastWithSprite_ = false;  // the last showing was of this sprite
     bool broken_ = false;
 };
 
