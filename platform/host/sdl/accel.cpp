@@ -130,6 +130,7 @@ bool XAccelerator::SetBackground(const uint32_t* pixels, int width, int height, 
 
 bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key) {
     if (broken_ || width <= 0 || height <= 0) return Fail();
+    const bool sameSize = mask_ && maskW_ == width && maskH_ == height;
     Ready(sprite_, spriteW_, spriteH_, width, height, 24);
     Ready(mask_, maskW_, maskH_, width, height, 1);
     Ready(inverse_, inverseW_, inverseH_, width, height, 1);
@@ -143,11 +144,8 @@ bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int 
     Put(sprite_, pixels, width, height, pitch);
     // The masks, a bit a pixel, the first pixel in the lowest bit.
     const int bytes = (width + 7) / 8;
-    maskBytes_ = bytes;
-    uncoveredKnown_ = false;
-    lastWithSprite_ = false;
-    maskBits_.assign(size_t(bytes) * size_t(height) * 2, 0);
-    uint8_t* own = maskBits_.data();
+    freshBits_.assign(size_t(bytes) * size_t(height) * 2, 0);
+    uint8_t* own = freshBits_.data();
     uint8_t* keyed = own + size_t(bytes) * size_t(height);
     for (int y = 0; y < height; ++y) {
         const uint32_t* row = pixels + size_t(y) * size_t(pitch);
@@ -159,6 +157,16 @@ bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int 
             else k[x >> 3] |= bit;
         }
     }
+    // A new face of the same outline (its hands and pattern changed, its key
+    // pixels not): the masks, their clip regions and what a step uncovers
+    // stay, and so does what the screen shows of the last showing's outline.
+    if (sameSize && freshBits_ == maskBits_) return !broken_ && Synced(x11_) ? true : Fail();
+    maskBits_.swap(freshBits_);
+    maskBytes_ = bytes;
+    uncoveredKnown_ = false;
+    lastWithSprite_ = false;
+    own = maskBits_.data();
+    keyed = own + size_t(bytes) * size_t(height);
     for (auto [drawable, data] : {std::pair{mask_, own}, std::pair{inverse_, keyed}}) {
         XImage* image = XCreateImage(x11_, static_cast<Visual*>(visual_), 1, XYBitmap, 0, reinterpret_cast<char*>(data),
                                      unsigned(width), unsigned(height), 8, bytes);

@@ -70,6 +70,7 @@ private:
     int backW_ = 0, backH_ = 0, spriteW_ = 0, spriteH_ = 0, maskW_ = 0, maskH_ = 0, inverseW_ = 0, inverseH_ = 0;
     std::vector<uint8_t> maskBits_;  // the sprite's masks, a bit a pixel: its own pixels, then its key's
     int maskBytes_ = 0;              // a row of a mask
+    std::vector<uint8_t> freshBits_;  // scratch: the masks of a sprite given
     std::vector<int16_t> uncovered_;  // Uncovered(): x, y, width, height, for the step below
     int uncoveredDx_ = 0, uncoveredDy_ = 0;
     bool uncoveredKnown_ = false;
