@@ -183,44 +183,85 @@ bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int 
     return !broken_ && Synced(x11_) ? true : Fail();
 }
 
+namespace {
+
+// Bits [from, from + n) of `row` (a bit a pixel, the first pixel in the
+// lowest bit of the first byte) ORed into `out` from bit `at` on.
+void PlaceBits(const uint8_t* row, int from, int n, uint64_t* out, int at) {
+    for (int i = 0; i < n;) {
+        const int src = from + i, dst = at + i;
+        // Up to 8 bits at a time, never across a byte of the source.
+        const int take = std::min({n - i, 8 - (src & 7), 64 - (dst & 63)});
+        const uint64_t bits = (uint64_t(row[src >> 3]) >> (src & 7)) & ((uint64_t(1) << take) - 1);
+        out[dst >> 6] |= bits << (dst & 63);
+        i += take;
+    }
+}
+
+}  // namespace
+
 const std::vector<int16_t>& XAccelerator::Uncovered(int dx, int dy) {
     if (uncoveredKnown_ && uncoveredDx_ == dx && uncoveredDy_ == dy) return uncovered_;
     uncovered_.clear();
     uncoveredKnown_ = true;
     uncoveredDx_ = dx;
     uncoveredDy_ = dy;
-    const int w = spriteW_, h = spriteH_;
+    const int w = spriteW_, h = spriteH_, px = std::abs(dx), py = std::abs(dy);
     const uint8_t* own = maskBits_.data();
     const uint8_t* keyed = own + size_t(maskBytes_) * size_t(h);
-    auto bit = [&](const uint8_t* mask, int x, int y) { return (mask[size_t(y) * size_t(maskBytes_) + size_t(x >> 3)] >> (x & 7)) & 1; };
-    // Row by row (q = p - new origin): the runs where the sprite placed now
-    // is key or absent and placed before (at q + d) had its own pixel; a run
-    // like one of the row above makes that one's rectangle taller.
+    // Row by row (q = p - new origin), columns -px to w + px as bits from 0:
+    // where the sprite placed now is key or absent and placed before (at
+    // q + d) had its own pixel.  A run like one of the row above makes that
+    // one's rectangle taller.
+    const int bits = w + 2 * px, words = bits / 64 + 2;
+    std::vector<uint64_t> before(static_cast<size_t>(words)), now(static_cast<size_t>(words));
     std::vector<size_t> open, next;  // rectangles ending on the row above, this row
-    for (int y = -std::abs(dy); y < h + std::abs(dy); ++y) {
+    for (int y = -py; y < h + py; ++y) {
         next.clear();
         const int oy = y + dy;
         if (oy >= 0 && oy < h) {
-            int run = 0;
-            bool running = false;  // columns from `run` on are in
-            for (int x = -std::abs(dx); x <= w + std::abs(dx); ++x) {
-                const int ox = x + dx;
-                const bool in = x < w + std::abs(dx) && ox >= 0 && ox < w && bit(own, ox, oy) &&
-                                (x < 0 || x >= w || y < 0 || y >= h || bit(keyed, x, y));
-                if (in && !running) run = x;
-                running = running || in;
-                if (in || !running) continue;
-                running = false;
+            // Placed before: column x holds the old pixel x + dx.
+            std::fill(before.begin(), before.end(), 0);
+            const int first = std::max(0, -px + dx), last = std::min(w, w + px + dx);  // old columns seen
+            if (first < last) PlaceBits(own + size_t(oy) * size_t(maskBytes_), first, last - first, before.data(), first - dx + px);
+            // Placed now: key, or outside the sprite.
+            std::fill(now.begin(), now.end(), 0);
+            if (y < 0 || y >= h) {
+                std::fill(now.begin(), now.end(), ~uint64_t(0));
+            } else {
+                PlaceBits(keyed + size_t(y) * size_t(maskBytes_), 0, w, now.data(), px);
+                for (int x = 0; x < px; ++x) {
+                    now[size_t(x >> 6)] |= uint64_t(1) << (x & 63);
+                    now[size_t((x + w + px) >> 6)] |= uint64_t(1) << ((x + w + px) & 63);
+                }
+            }
+            // The runs of both, from bit 0 to bits (the words beyond are 0).
+            int x = 0;
+            while (x < bits) {
+                auto in = [&](int i) { return i < bits && ((before[size_t(i >> 6)] & now[size_t(i >> 6)]) >> (i & 63) & 1); };
+                // Whole words of nothing are passed at once.
+                if ((x & 63) == 0 && (before[size_t(x >> 6)] & now[size_t(x >> 6)]) == 0) {
+                    x += 64;
+                    continue;
+                }
+                if (!in(x)) {
+                    ++x;
+                    continue;
+                }
+                int end = x + 1;
+                while (in(end)) ++end;
+                const int run = x - px, width = end - x;
                 size_t found = uncovered_.size();
                 for (size_t i : open)
-                    if (uncovered_[i] == run && uncovered_[i + 2] == x - run) found = i;
+                    if (uncovered_[i] == run && uncovered_[i + 2] == width) found = i;
                 if (found < uncovered_.size()) {
                     ++uncovered_[found + 3];
                 } else {
                     found = uncovered_.size();
-                    uncovered_.insert(uncovered_.end(), {int16_t(run), int16_t(y), int16_t(x - run), 1});
+                    uncovered_.insert(uncovered_.end(), {int16_t(run), int16_t(y), int16_t(width), 1});
                 }
                 next.push_back(found);
+                x = end;
             }
         }
         open.swap(next);
