@@ -65,17 +65,8 @@ void FreeDc(HDC handle) {
 }
 
 Target TargetOf(Dc& dc) {
+    if (dc.display) return ScreenTarget();
     Target t;
-    if (dc.display) {
-        const Surface& screen = Screen();
-        t.base = reinterpret_cast<uint8_t*>(screen.pixels);
-        t.stride = static_cast<size_t>(screen.pitch) * 4;
-        t.width = screen.width;
-        t.height = screen.height;
-        t.mono = false;
-        t.screen = true;
-        return t;
-    }
     Bitmap* b = Lookup<Bitmap>(dc.state.bitmap);
     if (!b) return t;
     // No pixels until the bitmap is resolved for the drawing (BeginDraw).

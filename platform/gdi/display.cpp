@@ -38,6 +38,17 @@ void AttachScreen(const Surface& screen) {
 
 const Surface& Screen() { return TheDisplay().screen; }
 
+Target ScreenTarget() {
+    const Surface& screen = TheDisplay().screen;
+    Target t;
+    t.base = reinterpret_cast<uint8_t*>(screen.pixels);
+    t.stride = static_cast<size_t>(screen.pitch) * 4;
+    t.width = screen.width;
+    t.height = screen.height;
+    t.screen = true;
+    return t;
+}
+
 HDC CreateDisplayDC(int originX, int originY, const RectList& visible) {
     HDC h = NewDc(true);
     if (h) SetDisplayDCClip(h, originX, originY, visible);

@@ -269,6 +269,8 @@ bool ReadyToPaint(DrawContext& context, const RectList& rects);
 // Marks what a drawing call may have changed, for the host to present.
 void EndDraw(const DrawContext& context, const RECT& touched);
 
+// The screen as a drawing target (display.cpp).
+Target ScreenTarget();
 Target TargetOf(Dc& dc);
 const RectList& ClipOf(Dc& dc);
 void InvalidateClip(Dc& dc);

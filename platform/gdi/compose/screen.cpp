@@ -117,17 +117,6 @@ void Forget(Memory& m) {
     m.changes.clear();
 }
 
-Target ScreenTarget() {
-    const Surface& s = Screen();
-    Target t;
-    t.base = reinterpret_cast<uint8_t*>(s.pixels);
-    t.stride = static_cast<size_t>(s.pitch) * 4;
-    t.width = s.width;
-    t.height = s.height;
-    t.screen = true;
-    return t;
-}
-
 // The parts of `a` outside `b` (which lies inside it, or nowhere in it when
 // empty): up to four rectangles, some empty.
 void Outside(const Rect& a, const Rect& b, Rect (&out)[4]) {

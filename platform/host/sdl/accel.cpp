@@ -274,6 +274,24 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
     const Rect& a = s.at;
     if (a.left >= a.right || a.top >= a.bottom) return true;
     const int dx = previous ? s.ox - previous->ox : 0, dy = previous ? s.oy - previous->oy : 0;
+    // The sprite's pixels on the screen, cut to the square.
+    const Rect f{std::max(a.left, s.ox), std::max(a.top, s.oy), std::min(a.right, s.ox + spriteW_),
+                 std::min(a.bottom, s.oy + spriteH_)};
+    auto back = [&](GC gc, int l, int t, int r, int b) {
+        if (l < r && t < b) XCopyArea(x11_, back_, window_, gc, l + s.bx, t + s.by, unsigned(r - l), unsigned(b - t), l, t);
+    };
+    // The background on the square outside `inner` (which lies inside it).
+    auto backAround = [&](const Rect& inner) {
+        back(plain_, a.left, a.top, a.right, inner.top);
+        back(plain_, a.left, inner.bottom, a.right, a.bottom);
+        back(plain_, a.left, inner.top, inner.left, inner.bottom);
+        back(plain_, inner.right, inner.top, a.right, inner.bottom);
+    };
+    auto face = [&] {
+        XSetClipOrigin(x11_, face_, s.ox, s.oy);
+        XCopyArea(x11_, sprite_, window_, face_, f.left - s.ox, f.top - s.oy, unsigned(f.right - f.left),
+                  unsigned(f.bottom - f.top), f.left, f.top);
+    };
     if (previous && lastWithSprite_ && shown_ && previous->at.left == last_.left && previous->at.top == last_.top &&
         previous->at.right == last_.right && previous->at.bottom == last_.bottom && previous->bx == s.bx &&
         previous->by == s.by && std::abs(dx) <= 64 && std::abs(dy) <= 64) {
@@ -281,17 +299,10 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
         // and is no more, and outside the last square.
         const Rect both{std::max(a.left, last_.left), std::max(a.top, last_.top), std::min(a.right, last_.right),
                         std::min(a.bottom, last_.bottom)};
-        auto back = [&](int l, int t, int r, int b) {
-            if (l < r && t < b)
-                XCopyArea(x11_, back_, window_, plain_, l + s.bx, t + s.by, unsigned(r - l), unsigned(b - t), l, t);
-        };
         if (both.left >= both.right || both.top >= both.bottom) {
-            back(a.left, a.top, a.right, a.bottom);
+            back(plain_, a.left, a.top, a.right, a.bottom);
         } else {
-            back(a.left, a.top, a.right, both.top);
-            back(a.left, both.bottom, a.right, a.bottom);
-            back(a.left, both.top, both.left, both.bottom);
-            back(both.right, both.top, a.right, both.bottom);
+            backAround(both);
             const std::vector<int16_t>& uncovered = Uncovered(dx, dy);
             std::vector<XRectangle> rects;
             rects.reserve(uncovered.size() / 4);
@@ -307,35 +318,20 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
                 XFillRectangles(x11_, window_, tile_, rects.data(), int(rects.size()));
             }
         }
-        const Rect f{std::max(a.left, s.ox), std::max(a.top, s.oy), std::min(a.right, s.ox + spriteW_),
-                     std::min(a.bottom, s.oy + spriteH_)};
-        if (f.left < f.right && f.top < f.bottom) {
-            XSetClipOrigin(x11_, face_, s.ox, s.oy);
-            XCopyArea(x11_, sprite_, window_, face_, f.left - s.ox, f.top - s.oy, unsigned(f.right - f.left),
-                      unsigned(f.bottom - f.top), f.left, f.top);
-        }
+        if (f.left < f.right && f.top < f.bottom) face();
         XFlush(x11_);
         last_ = a;
         return true;
     }
-    // The sprite's pixels on the screen, cut to the square.
-    const Rect f{std::max(a.left, s.ox), std::max(a.top, s.oy), std::min(a.right, s.ox + spriteW_),
-                 std::min(a.bottom, s.oy + spriteH_)};
-    auto back = [&](GC gc, int l, int t, int r, int b) {
-        if (l < r && t < b) XCopyArea(x11_, back_, window_, gc, l + s.bx, t + s.by, unsigned(r - l), unsigned(b - t), l, t);
-    };
+    // Anew: the background around the sprite and under its key pixels,
+    // then the sprite.
     if (f.left >= f.right || f.top >= f.bottom) {
         back(plain_, a.left, a.top, a.right, a.bottom);
     } else {
-        back(plain_, a.left, a.top, a.right, f.top);
-        back(plain_, a.left, f.bottom, a.right, a.bottom);
-        back(plain_, a.left, f.top, f.left, f.bottom);
-        back(plain_, f.right, f.top, a.right, f.bottom);
+        backAround(f);
         XSetClipOrigin(x11_, key_, s.ox, s.oy);
         back(key_, f.left, f.top, f.right, f.bottom);
-        XSetClipOrigin(x11_, face_, s.ox, s.oy);
-        XCopyArea(x11_, sprite_, window_, face_, f.left - s.ox, f.top - s.oy, unsigned(f.right - f.left),
-                  unsigned(f.bottom - f.top), f.left, f.top);
+        face();
     }
     XFlush(x11_);
     last_ = a;
