@@ -164,7 +164,11 @@ public:
     virtual ~Accelerator() = default;
     // The sprite: its pixels of the key colour (compared without the top
     // byte) are not its own but the background's.  Replaces the last one.
-    virtual bool SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key) = 0;
+    // `previous`: the pixels of the last sprite given (of this size, pitch
+    // and key, given with success), as they were then, so that only what
+    // differs from it need be sent; null when not known.
+    virtual bool SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key,
+                           const uint32_t* previous) = 0;
     // The background.  Replaces the last one.
     virtual bool SetBackground(const uint32_t* pixels, int width, int height, int pitch) = 0;
     // The screen's rectangle `at` composed: at screen pixel p the sprite's

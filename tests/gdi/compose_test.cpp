@@ -454,6 +454,7 @@ struct FakeDisplay final : host::Accelerator {
     host::Rect last{};
     std::vector<uint32_t> lastShown;
     int showings = 0, uploads = 0;
+    int changedOnly = 0, rowsTaken = 0;  // sprites given with the last one's pixels; rows taken
     int failAfter = -1;  // Show fails once this many went well
 
     FakeDisplay(int w, int h) : width(w), height(h), shows(static_cast<size_t>(w) * h) {}
@@ -462,8 +463,25 @@ struct FakeDisplay final : host::Accelerator {
         to.clear();
         for (int y = 0; y < h; ++y) to.insert(to.end(), pixels + static_cast<size_t>(y) * pitch, pixels + static_cast<size_t>(y) * pitch + w);
     }
-    bool SetSprite(const uint32_t* pixels, int w, int h, int pitch, uint32_t k) override {
-        Take(sprite, pixels, w, h, pitch);
+    bool SetSprite(const uint32_t* pixels, int w, int h, int pitch, uint32_t k, const uint32_t* previous) override {
+        if (previous) {
+            // The last sprite given, as it was: only the rows that differ
+            // from it are taken (a display keeping the rest).
+            EXPECT_TRUE(w == spriteW && h == spriteH && k == key);
+            std::vector<uint32_t> was;
+            Take(was, previous, w, h, pitch);
+            EXPECT_TRUE(was == sprite) << "the previous sprite is not the one given last";
+            ++changedOnly;
+            for (int y = 0; y < h; ++y) {
+                const uint32_t* row = pixels + static_cast<size_t>(y) * pitch;
+                if (std::equal(row, row + w, previous + static_cast<size_t>(y) * pitch)) continue;
+                std::copy(row, row + w, sprite.begin() + static_cast<std::ptrdiff_t>(y) * w);
+                ++rowsTaken;
+            }
+        } else {
+            Take(sprite, pixels, w, h, pitch);
+            rowsTaken += h;
+        }
         spriteW = w, spriteH = h, key = k;
         ++uploads;
         return true;
@@ -804,4 +822,19 @@ TEST(GdiCompose, StepsOntoTheScreenGiveTheStoredPixels) {
             EXPECT_TRUE(CountsAreZero());
         }
     }
+}
+
+// A new face of the same size goes to the display as what changed: the
+// last face's pixels come with it, and only the rows that differ are new.
+TEST(GdiCompose, ANewFaceIsGivenWithTheLastOne) {
+    FakeDisplay fake(ScreenScene::kW, ScreenScene::kH);
+    ScreenScene s(false, &fake);
+    int x = 20, y = 20, dx = 2, dy = 2;
+    s.Walk(x, y, dx, dy, 2);
+    ASSERT_EQ(fake.changedOnly, 0);
+    const int rows = fake.rowsTaken;
+    SetPixel(s.sprite.dc, 20, 13, RGB(1, 2, 3));
+    s.Walk(x, y, dx, dy, 2);
+    EXPECT_EQ(fake.changedOnly, 1);
+    EXPECT_EQ(fake.rowsTaken - rows, 1) << "rows sent that did not change";
 }

@@ -102,6 +102,8 @@ struct Memory {
     host::Accelerator* accelerator = nullptr;
     std::shared_ptr<PixelStore> givenSprite;
     uint32_t givenKey = 0;
+    int givenWidth = 0, givenHeight = 0;
+    size_t givenStride = 0;
     std::shared_ptr<PixelStore> givenBack;
 };
 
@@ -402,14 +404,21 @@ bool Accelerate(Memory& m, const Target& screen, Shown& now) {
         m.givenBack = now.back;
     }
     if (m.givenSprite != now.sprite || m.givenKey != now.key) {
-        m.givenSprite.reset();
+        // The last sprite's pixels are as they were given (held till now):
+        // the accelerator need only be sent what differs from them.
+        const std::shared_ptr<PixelStore> last = std::move(m.givenSprite);
+        const bool like = last && m.givenKey == now.key && m.givenWidth == now.width &&
+                          m.givenHeight == now.height && m.givenStride == now.spriteStride;
         if (!a.SetSprite(PixelsOf(*now.sprite), now.width, now.height, static_cast<int>(now.spriteStride / 4),
-                         now.key)) {
+                         now.key, like ? PixelsOf(*last) : nullptr)) {
             DropAccelerator(m);
             return false;
         }
         m.givenSprite = now.sprite;
         m.givenKey = now.key;
+        m.givenWidth = now.width;
+        m.givenHeight = now.height;
+        m.givenStride = now.spriteStride;
     }
     // Only this square stays owed: what the last one showed outside it is
     // written now (the step's thin strips).

@@ -98,6 +98,11 @@ void XAccelerator::Ready(unsigned long& pixmap, int& width, int& height, int w, 
 }
 
 void XAccelerator::Put(unsigned long drawable, const uint32_t* pixels, int width, int height, int pitch) {
+    Put(drawable, pixels, width, height, pitch, 0, 0, width, height);
+}
+
+void XAccelerator::Put(unsigned long drawable, const uint32_t* pixels, int width, int height, int pitch, int x, int y,
+                       int w, int h) {
     // Xlib only reads the pixels (and converts them when the server's byte
     // order is another).
     XImage* image = XCreateImage(x11_, static_cast<Visual*>(visual_), 24, ZPixmap, 0,
@@ -108,7 +113,7 @@ void XAccelerator::Put(unsigned long drawable, const uint32_t* pixels, int width
         return;
     }
     image->byte_order = HostByteOrder();
-    XPutImage(x11_, drawable, plain_, image, 0, 0, 0, 0, unsigned(width), unsigned(height));
+    XPutImage(x11_, drawable, plain_, image, x, y, x, y, unsigned(w), unsigned(h));
     image->data = nullptr;
     XDestroyImage(image);
 }
@@ -128,9 +133,94 @@ bool XAccelerator::SetBackground(const uint32_t* pixels, int width, int height, 
     return !broken_ && Synced(x11_) ? true : Fail();
 }
 
-bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key) {
+namespace {
+
+// Rows a band of changes may skip and still be sent as one: a request
+// costs more than a few rows of pixels.
+constexpr int kBandGap = 8;
+
+// The masks' bytes of one row of `width` pixels: a bit a pixel, the first
+// pixel in the lowest bit; `own` where the pixel is not the key, `keyed`
+// where it is.
+void MaskBits(const uint32_t* row, int width, uint32_t key, uint8_t* own, uint8_t* keyed) {
+    for (int x0 = 0, b = 0; x0 < width; x0 += 8, ++b) {
+        const int n = std::min(8, width - x0);
+        unsigned bits = 0;
+        for (int i = 0; i < n; ++i) bits |= unsigned((row[x0 + i] & 0xFFFFFFu) != key) << i;
+        own[b] = uint8_t(bits);
+        keyed[b] = uint8_t(~bits & ((1u << n) - 1));
+    }
+}
+
+// Rows gathered into bands [top, bottom) joined across gaps of kBandGap,
+// each with the columns [left, right) its rows change; `send` takes each.
+struct Bands {
+    int top = -1, bottom = 0, left = 0, right = 0;
+    template <typename Send>
+    void Add(int y, int l, int r, Send&& send) {
+        if (top >= 0 && y - bottom <= kBandGap) {
+            bottom = y + 1;
+            left = std::min(left, l);
+            right = std::max(right, r);
+            return;
+        }
+        Flush(send);
+        top = y, bottom = y + 1, left = l, right = r;
+    }
+    template <typename Send>
+    void Flush(Send&& send) {
+        if (top >= 0) send(top, bottom, left, right);
+        top = -1;
+    }
+};
+
+}  // namespace
+
+bool XAccelerator::MaskRow(const uint32_t* row, int y, uint32_t key) {
+    uint8_t fresh[2 * 512];
+    const size_t bytes = size_t(maskBytes_);
+    uint8_t* own = maskBits_.data() + size_t(y) * bytes;
+    uint8_t* keyed = maskBits_.data() + size_t(maskH_ + y) * bytes;
+    if (bytes > sizeof fresh / 2) {
+        // A row too long for the scratch: compared through freshBits_.
+        freshBits_.resize(2 * bytes);
+        MaskBits(row, maskW_, key, freshBits_.data(), freshBits_.data() + bytes);
+        if (std::memcmp(own, freshBits_.data(), bytes) == 0) return false;
+        std::memcpy(own, freshBits_.data(), bytes);
+        std::memcpy(keyed, freshBits_.data() + bytes, bytes);
+        return true;
+    }
+    MaskBits(row, maskW_, key, fresh, fresh + bytes);
+    if (std::memcmp(own, fresh, bytes) == 0) return false;
+    std::memcpy(own, fresh, bytes);
+    std::memcpy(keyed, fresh + bytes, bytes);
+    return true;
+}
+
+bool XAccelerator::PutMasks(int top, int bottom) {
+    uint8_t* own = maskBits_.data();
+    uint8_t* keyed = own + size_t(maskBytes_) * size_t(maskH_);
+    for (auto [drawable, data] : {std::pair{mask_, own}, std::pair{inverse_, keyed}}) {
+        XImage* image = XCreateImage(x11_, static_cast<Visual*>(visual_), 1, XYBitmap, 0, reinterpret_cast<char*>(data),
+                                     unsigned(maskW_), unsigned(maskH_), 8, maskBytes_);
+        if (!image) return false;
+        image->byte_order = LSBFirst;
+        image->bitmap_bit_order = LSBFirst;
+        XPutImage(x11_, drawable, bits_, image, 0, top, 0, top, unsigned(maskW_), unsigned(bottom - top));
+        image->data = nullptr;
+        XDestroyImage(image);
+    }
+    return true;
+}
+
+bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key,
+                             const uint32_t* previous) {
     if (broken_ || width <= 0 || height <= 0) return Fail();
-    const bool sameSize = mask_ && maskW_ == width && maskH_ == height;
+    const int bytes = (width + 7) / 8;
+    const bool sameSize = mask_ && maskW_ == width && maskH_ == height && maskBytes_ == bytes &&
+                          maskBits_.size() == size_t(bytes) * size_t(height) * 2;
+    // The server holds `previous` when the last sprite was of this size and key.
+    if (!sameSize || !sprite_ || spriteW_ != width || spriteH_ != height || spriteKey_ != key) previous = nullptr;
     Ready(sprite_, spriteW_, spriteH_, width, height, 24);
     Ready(mask_, maskW_, maskH_, width, height, 1);
     Ready(inverse_, inverseW_, inverseH_, width, height, 1);
@@ -141,45 +231,57 @@ bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int 
         values.graphics_exposures = False;
         bits_ = XCreateGC(x11_, mask_, GCForeground | GCBackground | GCGraphicsExposures, &values);
     }
-    Put(sprite_, pixels, width, height, pitch);
-    // The masks, a bit a pixel, the first pixel in the lowest bit.
-    const int bytes = (width + 7) / 8;
-    freshBits_.assign(size_t(bytes) * size_t(height) * 2, 0);
-    uint8_t* own = freshBits_.data();
-    uint8_t* keyed = own + size_t(bytes) * size_t(height);
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* row = pixels + size_t(y) * size_t(pitch);
-        uint8_t* o = own + size_t(y) * size_t(bytes);
-        uint8_t* k = keyed + size_t(y) * size_t(bytes);
-        for (int x = 0; x < width; ++x) {
-            const uint8_t bit = uint8_t(1u << (x & 7));
-            if ((row[x] & 0xFFFFFFu) != key) o[x >> 3] |= bit;
-            else k[x >> 3] |= bit;
+    spriteKey_ = key;
+    bool outline = false;  // the masks changed
+    if (previous) {
+        // Only the rows that differ from the last sprite, in bands, and of
+        // the masks only the rows whose bits changed.
+        Bands sprite, masks;
+        auto putSprite = [&](int top, int bottom, int left, int right) {
+            Put(sprite_, pixels, width, height, pitch, left, top, right - left, bottom - top);
+        };
+        bool masksPut = true;
+        auto putMasks = [&](int top, int bottom, int, int) { masksPut = PutMasks(top, bottom) && masksPut; };
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* row = pixels + size_t(y) * size_t(pitch);
+            const uint32_t* was = previous + size_t(y) * size_t(pitch);
+            if (std::memcmp(row, was, size_t(width) * 4) == 0) continue;
+            int left = 0, right = width;
+            while (row[left] == was[left]) ++left;
+            while (row[right - 1] == was[right - 1]) --right;
+            sprite.Add(y, left, right, putSprite);
+            if (MaskRow(row, y, key)) {
+                masks.Add(y, 0, width, putMasks);
+                outline = true;
+            }
+        }
+        sprite.Flush(putSprite);
+        masks.Flush(putMasks);
+        if (!masksPut) return Fail();
+    } else {
+        Put(sprite_, pixels, width, height, pitch);
+        freshBits_.assign(size_t(bytes) * size_t(height) * 2, 0);
+        for (int y = 0; y < height; ++y)
+            MaskBits(pixels + size_t(y) * size_t(pitch), width, key, freshBits_.data() + size_t(y) * size_t(bytes),
+                     freshBits_.data() + size_t(height + y) * size_t(bytes));
+        // A new face of the same outline (its hands and pattern changed, its
+        // key pixels not): the masks stay.
+        if (!sameSize || freshBits_ != maskBits_) {
+            maskBits_.swap(freshBits_);
+            maskBytes_ = bytes;
+            if (!PutMasks(0, height)) return Fail();
+            outline = true;
         }
     }
-    // A new face of the same outline (its hands and pattern changed, its key
-    // pixels not): the masks, their clip regions and what a step uncovers
-    // stay, and so does what the screen shows of the last showing's outline.
-    if (sameSize && freshBits_ == maskBits_) return !broken_ && Synced(x11_) ? true : Fail();
-    maskBits_.swap(freshBits_);
-    maskBytes_ = bytes;
-    uncoveredKnown_ = false;
-    lastWithSprite_ = false;
-    own = maskBits_.data();
-    keyed = own + size_t(bytes) * size_t(height);
-    for (auto [drawable, data] : {std::pair{mask_, own}, std::pair{inverse_, keyed}}) {
-        XImage* image = XCreateImage(x11_, static_cast<Visual*>(visual_), 1, XYBitmap, 0, reinterpret_cast<char*>(data),
-                                     unsigned(width), unsigned(height), 8, bytes);
-        if (!image) return Fail();
-        image->byte_order = LSBFirst;
-        image->bitmap_bit_order = LSBFirst;
-        XPutImage(x11_, drawable, bits_, image, 0, 0, 0, 0, unsigned(width), unsigned(height));
-        image->data = nullptr;
-        XDestroyImage(image);
+    if (outline) {
+        // Their clip regions and what a step uncovers are made anew, and so
+        // is what the screen shows of the last showing's outline.  The
+        // server makes a clip mask its region when it is set: set again.
+        uncoveredKnown_ = false;
+        lastWithSprite_ = false;
+        XSetClipMask(x11_, face_, mask_);
+        XSetClipMask(x11_, key_, inverse_);
     }
-    // The server makes a clip mask its region when it is set: set again.
-    XSetClipMask(x11_, face_, mask_);
-    XSetClipMask(x11_, key_, inverse_);
     return !broken_ && Synced(x11_) ? true : Fail();
 }
 

@@ -37,7 +37,8 @@ public:
     XAccelerator(const XAccelerator&) = delete;
     XAccelerator& operator=(const XAccelerator&) = delete;
 
-    bool SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key) override;
+    bool SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key,
+                   const uint32_t* previous) override;
     bool SetBackground(const uint32_t* pixels, int width, int height, int pitch) override;
     bool Show(const Showing& showing, const Showing* previous) override;
 
@@ -49,7 +50,14 @@ public:
 private:
     XAccelerator(struct _XDisplay* x11, unsigned long window) : x11_(x11), window_(window) {}
     // Pixels of ours as an image of the window's depth, sent into `drawable`.
+    // Only the rectangle (x, y, w, h) of them.
     void Put(unsigned long drawable, const uint32_t* pixels, int width, int height, int pitch);
+    void Put(unsigned long drawable, const uint32_t* pixels, int width, int height, int pitch, int x, int y, int w,
+             int h);
+    // Rows [top, bottom) of the masks in maskBits_ sent to their pixmaps.
+    bool PutMasks(int top, int bottom);
+    // The masks' bits of row y of `pixels` into maskBits_; true when they changed.
+    bool MaskRow(const uint32_t* row, int y, uint32_t key);
     // A pixmap of this size and depth in `pixmap` (made anew when the size changed).
     void Ready(unsigned long& pixmap, int& width, int& height, int w, int h, unsigned depth);
     bool Fail();
@@ -70,6 +78,7 @@ private:
     int backW_ = 0, backH_ = 0, spriteW_ = 0, spriteH_ = 0, maskW_ = 0, maskH_ = 0, inverseW_ = 0, inverseH_ = 0;
     std::vector<uint8_t> maskBits_;  // the sprite's masks, a bit a pixel: its own pixels, then its key's
     int maskBytes_ = 0;              // a row of a mask
+    uint32_t spriteKey_ = 0;         // the sprite's key
     std::vector<uint8_t> freshBits_;  // scratch: the masks of a sprite given
     std::vector<int16_t> uncovered_;  // Uncovered(): x, y, width, height, for the step below
     int uncoveredDx_ = 0, uncoveredDy_ = 0;
