@@ -451,7 +451,7 @@ struct FakeDisplay final : host::Accelerator {
     std::vector<uint32_t> shows, sprite, back;
     int spriteW = 0, spriteH = 0, backW = 0, backH = 0;
     uint32_t key = 0;
-    host::Rect last{};
+    host::Rect last{}, owed{};
     std::vector<uint32_t> lastShown;
     int showings = 0, uploads = 0;
     int changedOnly = 0, rowsTaken = 0;  // sprites given with the last one's pixels; rows taken
@@ -517,6 +517,9 @@ struct FakeDisplay final : host::Accelerator {
             }
         last = s.at;
         lastShown = Square(last);
+        owed = owed.left < owed.right ? host::Rect{std::min(owed.left, last.left), std::min(owed.top, last.top),
+                                                   std::max(owed.right, last.right), std::max(owed.bottom, last.bottom)}
+                                      : last;
         return true;
     }
     std::vector<uint32_t> Square(const host::Rect& r) const {
@@ -526,9 +529,12 @@ struct FakeDisplay final : host::Accelerator {
         return square;
     }
     void Present(const gdi::RectList& rects, const uint32_t* memory, int pitch) {
+        // What the memory may owe: every square shown since it was read.
         for (const RECT& r : rects)
-            if (r.left < last.right && last.left < r.right && r.top < last.bottom && last.top < r.bottom)
+            if (r.left < owed.right && owed.left < r.right && r.top < owed.bottom && owed.top < r.bottom) {
                 host::ReadingScreen();
+                owed = host::Rect{};
+            }
         for (const RECT& r : rects)
             for (int y = r.top; y < r.bottom; ++y)
                 for (int x = r.left; x < r.right; ++x)
@@ -762,6 +768,23 @@ TEST(GdiCompose, StepsOntoTheScreenGiveTheStoredPixels) {
              std::fill(s.pixels.begin(), s.pixels.end(), 0x010203);
              s.Attach();
              if (s.fake) s.fake->Present({RECT{0, 0, kW, kH}}, s.pixels.data(), kW + 3);
+             s.Walk(x, y, dx, dy, 2);
+         }},
+        // The strips a step leaves behind are owed as the background's
+        // pixels until something reads or draws there.
+        {"the screen read and drawn on where the square was",
+         [](ScreenScene& s) {
+             int x = 30, y = 40, dx = 2, dy = -2;
+             s.Walk(x, y, dx, dy, 6);
+             PatBlt(s.display, 34, 76, 5, 4, BLACKNESS);
+             s.Walk(x, y, dx, dy, 3);
+             Canvas copy{14, 14};
+             BitBlt(copy.dc, 0, 0, 14, 14, s.display, 27, 43, SRCCOPY);
+             s.Walk(x, y, dx, dy, 1);
+             BitBlt(s.display, 31, 75, 14, 14, copy.dc, 0, 0, SRCCOPY);
+             SetPixel(s.display, 2, 2, GetPixel(s.display, 31, 80));
+             s.Walk(x, y, dx, dy, 30);
+             SetPixel(s.display, 3, 3, GetPixel(s.display, 29, 20));
              s.Walk(x, y, dx, dy, 2);
          }},
         {"the screen read while its memory owes the square",

@@ -28,8 +28,11 @@
 // screen's memory across it: drawing there (ReadyScreen, from the drawing
 // calls before they draw), a read of the screen, a new screen, the host
 // before it reads its pixels (host::ReadingScreen).  Only the last square is
-// ever owed: the next accelerated copy first writes what the last one showed
-// outside its own square.
+// ever owed as such.  What the last one showed outside the next one (the thin
+// strips a step leaves behind) is, where it lies outside the sprite, the
+// background alone: it stays owed as background, a span of columns a screen
+// row (OwedBack), settled by the same paths (and by anything reading or
+// writing there); elsewhere it is written as the next copy is handed over.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -89,8 +92,24 @@ struct Changes {
     RectList rects;                  // in q: bands for the dirty record
 };
 
+// Places of the screen whose memory owes the background: at a marked place
+// outside the owed square the screen shows the background's pixel p + (bx,
+// by) of `back`.  A marked place inside the owed square means nothing (the
+// square says what is there); leaving it, it becomes one of the strips,
+// marked anew or written.  One span of columns a row, so a row's marks are
+// joined only across places inside the square being owed, else the older
+// span is written first.
+struct OwedBack {
+    std::shared_ptr<PixelStore> back;
+    size_t stride = 0;
+    int bx = 0, by = 0;
+    std::vector<Span> rows;  // a screen row's span, [first, second); empty when first >= second
+    Rect bounds;             // every mark lies in it; empty when none
+};
+
 struct Memory {
     std::optional<Shown> shown;
+    OwedBack owedBack;  // only while `owed`
     bool owed = false;  // the accelerator showed `shown`; the screen's memory does not hold it
     bool accelerated = false;  // the accelerator showed `shown`, and the screen still shows it
     std::vector<Changes> changes;
@@ -112,7 +131,14 @@ Memory& TheMemory() {
     return *memory;
 }
 
+void DropOwedBack(OwedBack& o) {
+    for (int y = o.bounds.top; y < o.bounds.bottom; ++y) o.rows[static_cast<size_t>(y)] = Span{0, 0};
+    o.bounds = Rect{};
+    o.back.reset();
+}
+
 void Forget(Memory& m) {
+    DropOwedBack(m.owedBack);
     m.shown.reset();
     m.owed = false;
     m.accelerated = false;
@@ -363,11 +389,66 @@ void WriteRect(const Target& screen, const Shown& s, const Rect& r, RectList& di
     dirty.push_back(r);
 }
 
+// Columns [x0, x1) of screen row y from the owed background, but for those
+// inside `skip`.
+void WriteBack(const Target& screen, const OwedBack& o, int y, int x0, int x1, const Rect& skip) {
+    auto copy = [&](int a, int b) {
+        if (a >= b) return;
+        const auto* from = reinterpret_cast<const uint32_t*>(o.back->block.data +
+                                                             static_cast<size_t>(y + o.by) * o.stride) +
+                           (a + o.bx);
+        std::memcpy(screen.row32(y) + a, from, static_cast<size_t>(b - a) * 4);
+    };
+    if (y < skip.top || y >= skip.bottom || x1 <= skip.left || skip.right <= x0) return copy(x0, x1);
+    copy(x0, skip.left);
+    copy(skip.right, x1);
+}
+
+// What the screen's memory owes as background is written there, but inside
+// `skip` (the owed square, written by itself).
+void SettleBack(const Target& screen, OwedBack& o, const Rect& skip) {
+    if (o.bounds.isEmpty()) return;
+    for (int y = o.bounds.top; y < o.bounds.bottom; ++y) {
+        const Span& span = o.rows[static_cast<size_t>(y)];
+        if (span.first < span.second) WriteBack(screen, o, y, span.first, span.second, skip);
+    }
+    DropOwedBack(o);
+}
+
+// The strip `r` of the last square (outside the sprite: the background of
+// `was` alone), owed as background; `square` is the one owed from now on.
+void MarkBack(const Target& screen, OwedBack& o, const Shown& was, const Rect& r, const Rect& square) {
+    if (r.isEmpty()) return;
+    if (!o.back) {
+        o.back = was.back;
+        o.stride = was.backStride;
+        o.bx = was.bx;
+        o.by = was.by;
+    }
+    if (o.rows.size() < static_cast<size_t>(r.bottom)) o.rows.resize(static_cast<size_t>(r.bottom), Span{0, 0});
+    for (int y = r.top; y < r.bottom; ++y) {
+        Span& span = o.rows[static_cast<size_t>(y)];
+        if (span.first < span.second) {
+            // Between the two: nothing, or places of the square.
+            const int gap0 = std::min(span.second, static_cast<int>(r.right));
+            const int gap1 = std::max(span.first, static_cast<int>(r.left));
+            if (gap0 >= gap1 || (y >= square.top && y < square.bottom && gap0 >= square.left && gap1 <= square.right)) {
+                span = Span{std::min(span.first, static_cast<int>(r.left)), std::max(span.second, static_cast<int>(r.right))};
+                continue;
+            }
+            WriteBack(screen, o, y, span.first, span.second, square);
+        }
+        span = Span{r.left, r.right};
+    }
+    o.bounds = o.bounds.united(r);
+}
+
 // What the screen's memory owes is written there (the display shows it
 // already: nothing to present).
 void Settle(Memory& m) {
     if (!m.owed) return;
     m.owed = false;
+    SettleBack(ScreenTarget(), m.owedBack, m.shown->at);
     m.scratch.clear();
     WriteRect(ScreenTarget(), *m.shown, m.shown->at, m.scratch);
 }
@@ -420,13 +501,24 @@ bool Accelerate(Memory& m, const Target& screen, Shown& now) {
         m.givenHeight = now.height;
         m.givenStride = now.spriteStride;
     }
-    // Only this square stays owed: what the last one showed outside it is
-    // written now (the step's thin strips).
+    // Only this square stays owed as such: what the last one showed outside
+    // it (the step's thin strips) stays owed as background where it lies
+    // outside the last sprite, else it is written now.
     if (m.owed) {
+        const Shown& was = *m.shown;
         Rect outside[4];
-        Outside(m.shown->at, m.shown->at.intersected(now.at), outside);
-        m.scratch.clear();
-        for (const Rect& r : outside) WriteRect(screen, *m.shown, r, m.scratch);
+        Outside(was.at, was.at.intersected(now.at), outside);
+        const Rect sprite{was.ox, was.oy, was.ox + was.width, was.oy + was.height};
+        OwedBack& o = m.owedBack;
+        bool background = !o.back || (o.back == was.back && o.bx == was.bx && o.by == was.by);
+        for (const Rect& r : outside) background = background && r.intersected(sprite).isEmpty();
+        if (background) {
+            for (const Rect& r : outside) MarkBack(screen, o, was, r, now.at);
+        } else {
+            SettleBack(screen, o, was.at);
+            m.scratch.clear();
+            for (const Rect& r : outside) WriteRect(screen, was, r, m.scratch);
+        }
         m.owed = false;
     }
     // What was to be presented there, the display shows anew.
@@ -439,6 +531,7 @@ bool Accelerate(Memory& m, const Target& screen, Shown& now) {
     if (!a.Show(showing, previous ? &*previous : nullptr)) {
         // The display shows what the memory holds: written and presented.
         DropAccelerator(m);
+        SettleBack(screen, m.owedBack, now.at);
         m.scratch.clear();
         WriteRect(screen, now, now.at, m.scratch);
         MarkDirtyRects(m.scratch);
@@ -526,7 +619,12 @@ void ScreenWritten(const RECT& rect) {
 
 void ReadyScreen(const RECT& rect) {
     Memory& m = TheMemory();
-    if (m.owed && !m.shown->at.intersected(rect).isEmpty()) Settle(m);
+    if (!m.owed) return;
+    if (!m.shown->at.intersected(rect).isEmpty()) {
+        Settle(m);
+    } else if (!m.owedBack.bounds.intersected(rect).isEmpty()) {
+        SettleBack(ScreenTarget(), m.owedBack, m.shown->at);
+    }
 }
 
 void ScreenReplaced(const Surface& was, host::Accelerator* accelerator) {

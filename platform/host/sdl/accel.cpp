@@ -423,6 +423,7 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
         if (f.left < f.right && f.top < f.bottom) face();
         XFlush(x11_);
         last_ = a;
+        Owe(a);
         return true;
     }
     // Anew: the background around the sprite and under its key pixels,
@@ -437,15 +438,16 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
     }
     XFlush(x11_);
     last_ = a;
+    Owe(a);
     shown_ = true;
     lastWithSprite_ = true;
     return true;
 }
 
 bool XAccelerator::Owes(const std::vector<Rect>& rects) const {
-    if (!shown_) return false;
+    if (owed_.left >= owed_.right) return false;
     for (const Rect& r : rects)
-        if (r.left < last_.right && last_.left < r.right && r.top < last_.bottom && last_.top < r.bottom) return true;
+        if (r.left < owed_.right && owed_.left < r.right && r.top < owed_.bottom && owed_.top < r.bottom) return true;
     return false;
 }
 
