@@ -288,16 +288,41 @@ bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int 
 namespace {
 
 // Bits [from, from + n) of `row` (a bit a pixel, the first pixel in the
-// lowest bit of the first byte) ORed into `out` from bit `at` on.
-void PlaceBits(const uint8_t* row, int from, int n, uint64_t* out, int at) {
+// lowest bit of the first byte; the row's bytes end at `end`) ORed into
+// `out` from bit `at` on.
+void PlaceBits(const uint8_t* row, const uint8_t* end, int from, int n, uint64_t* out, int at) {
     for (int i = 0; i < n;) {
         const int src = from + i, dst = at + i;
-        // Up to 8 bits at a time, never across a byte of the source.
-        const int take = std::min({n - i, 8 - (src & 7), 64 - (dst & 63)});
-        const uint64_t bits = (uint64_t(row[src >> 3]) >> (src & 7)) & ((uint64_t(1) << take) - 1);
+        // Eight bytes of the source at once (fewer at its end): up to 56
+        // bits from any bit of the first.
+        const uint8_t* p = row + (src >> 3);
+        uint64_t bits = 0;
+        if (end - p >= 8) {
+            for (int k = 0; k < 8; ++k) bits |= uint64_t(p[k]) << (8 * k);  // one load where bytes run so
+        } else {
+            for (int k = 0; k < end - p; ++k) bits |= uint64_t(p[k]) << (8 * k);
+        }
+        const int take = std::min({n - i, 56, 64 - (dst & 63)});
+        bits = (bits >> (src & 7)) & ((uint64_t(1) << take) - 1);
         out[dst >> 6] |= bits << (dst & 63);
         i += take;
     }
+}
+
+// The next bit at or after `x` that is `set` in a & b, within `bits` (which
+// the words cover, with a word of zeros in a beyond); `bits` when none.
+int NextBit(const uint64_t* a, const uint64_t* b, int x, int bits, bool set) {
+    if (x >= bits) return bits;
+    int i = x >> 6;
+    uint64_t word = a[i] & b[i];
+    if (!set) word = ~word;
+    word &= ~uint64_t(0) << (x & 63);
+    while (!word) {
+        if (++i * 64 >= bits) return bits;
+        word = a[i] & b[i];
+        if (!set) word = ~word;
+    }
+    return std::min(bits, i * 64 + __builtin_ctzll(word));
 }
 
 }  // namespace
@@ -325,37 +350,33 @@ const std::vector<int16_t>& XAccelerator::Uncovered(int dx, int dy) {
             // Placed before: column x holds the old pixel x + dx.
             std::fill(before.begin(), before.end(), 0);
             const int first = std::max(0, -px + dx), last = std::min(w, w + px + dx);  // old columns seen
-            if (first < last) PlaceBits(own + size_t(oy) * size_t(maskBytes_), first, last - first, before.data(), first - dx + px);
+            if (first < last) {
+                const uint8_t* row = own + size_t(oy) * size_t(maskBytes_);
+                PlaceBits(row, row + maskBytes_, first, last - first, before.data(), first - dx + px);
+            }
             // Placed now: key, or outside the sprite.
             std::fill(now.begin(), now.end(), 0);
             if (y < 0 || y >= h) {
                 std::fill(now.begin(), now.end(), ~uint64_t(0));
             } else {
-                PlaceBits(keyed + size_t(y) * size_t(maskBytes_), 0, w, now.data(), px);
+                const uint8_t* row = keyed + size_t(y) * size_t(maskBytes_);
+                PlaceBits(row, row + maskBytes_, 0, w, now.data(), px);
                 for (int x = 0; x < px; ++x) {
                     now[size_t(x >> 6)] |= uint64_t(1) << (x & 63);
                     now[size_t((x + w + px) >> 6)] |= uint64_t(1) << ((x + w + px) & 63);
                 }
             }
             // The runs of both, from bit 0 to bits (the words beyond are 0).
-            int x = 0;
-            while (x < bits) {
-                auto in = [&](int i) { return i < bits && ((before[size_t(i >> 6)] & now[size_t(i >> 6)]) >> (i & 63) & 1); };
-                // Whole words of nothing are passed at once.
-                if ((x & 63) == 0 && (before[size_t(x >> 6)] & now[size_t(x >> 6)]) == 0) {
-                    x += 64;
-                    continue;
-                }
-                if (!in(x)) {
-                    ++x;
-                    continue;
-                }
-                int end = x + 1;
-                while (in(end)) ++end;
+            // The row above's rectangles lie in the order of their runs, as
+            // these do: passed in step.
+            size_t above = 0;
+            for (int x = NextBit(before.data(), now.data(), 0, bits, true); x < bits;) {
+                const int end = NextBit(before.data(), now.data(), x + 1, bits, false);
                 const int run = x - px, width = end - x;
+                while (above < open.size() && uncovered_[open[above]] < run) ++above;
                 size_t found = uncovered_.size();
-                for (size_t i : open)
-                    if (uncovered_[i] == run && uncovered_[i + 2] == width) found = i;
+                if (above < open.size() && uncovered_[open[above]] == run && uncovered_[open[above] + 2] == width)
+                    found = open[above];
                 if (found < uncovered_.size()) {
                     ++uncovered_[found + 3];
                 } else {
@@ -363,7 +384,7 @@ const std::vector<int16_t>& XAccelerator::Uncovered(int dx, int dy) {
                     uncovered_.insert(uncovered_.end(), {int16_t(run), int16_t(y), int16_t(width), 1});
                 }
                 next.push_back(found);
-                x = end;
+                x = NextBit(before.data(), now.data(), end, bits, true);
             }
         }
         open.swap(next);
