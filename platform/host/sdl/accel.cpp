@@ -296,11 +296,15 @@ void PlaceBits(const uint8_t* row, const uint8_t* end, int from, int n, uint64_t
         // Eight bytes of the source at once (fewer at its end): up to 56
         // bits from any bit of the first.
         const uint8_t* p = row + (src >> 3);
+        const std::ptrdiff_t have = std::min<std::ptrdiff_t>(8, end - p);
         uint64_t bits = 0;
-        if (end - p >= 8) {
-            for (int k = 0; k < 8; ++k) bits |= uint64_t(p[k]) << (8 * k);  // one load where bytes run so
-        } else {
-            for (int k = 0; k < end - p; ++k) bits |= uint64_t(p[k]) << (8 * k);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (have == 8) {
+            std::memcpy(&bits, p, 8);  // the first byte lowest, as the loop below makes it
+        } else
+#endif
+        {
+            for (std::ptrdiff_t k = 0; k < have; ++k) bits |= uint64_t(p[k]) << (8 * k);
         }
         const int take = std::min({n - i, 56, 64 - (dst & 63)});
         bits = (bits >> (src & 7)) & ((uint64_t(1) << take) - 1);
