@@ -54,6 +54,14 @@ struct Runs;
 struct FreeRuns {
     void operator()(Runs* runs) const;
 };
+// Which of a store's rows are all of one colour (compose/runs.h).
+struct PlainRows {
+    int width = 0;  // the pixels of a row they were found over
+    size_t stride = 0;
+    std::vector<uint64_t> rows;  // row y: 0 not looked at yet, kMixed, else kPlain | its pixel
+    static constexpr uint64_t kMixed = 1;
+    static constexpr uint64_t kPlain = uint64_t{1} << 32;
+};
 }  // namespace compose
 
 // Pixel memory, shared by bitmaps after a whole-bitmap copy until one of them
@@ -64,6 +72,9 @@ struct PixelStore {
     // compose/ only: the runs of non-key pixels found in it, while its pixels
     // stay as they are (compose/runs.h).
     std::unique_ptr<compose::Runs, compose::FreeRuns> runs;
+    // compose/ only: its rows of one colour, the same while its pixels stay
+    // as they are.
+    compose::PlainRows plain;
     explicit PixelStore(PixelBlock b) : block(b) {}
     PixelStore(const PixelStore&) = delete;
     PixelStore& operator=(const PixelStore&) = delete;

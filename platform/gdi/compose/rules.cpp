@@ -176,16 +176,36 @@ void OverlayRule(const Rule& rule, uint8_t* d, size_t stride) {
     }
 }
 
-bool LayRow(PixelStore& store, size_t stride, int width, int height, uint32_t key, int y, int x0, int n,
-            const uint32_t* beneath, uint32_t* out) {
+namespace {
+
+template <typename Beneath>
+bool Lay(PixelStore& store, size_t stride, int width, int height, uint32_t key, int y, int x0, int n, Beneath beneath,
+         uint32_t* out) {
     const Runs* runs = RunsOf(store, stride, width, height, key);
     if (!runs) return false;
     const uint32_t* row = reinterpret_cast<const uint32_t*>(store.block.data + static_cast<size_t>(y) * stride);
-    ForPieces(
-        *runs, y, x0, n,
-        [beneath, out](int at, int count) { std::memcpy(out + at, beneath + at, static_cast<size_t>(count) * 4); },
-        [runs, row, out](int at, int count, const Runs::Span& span, int x) { runs->Copy(span, row, x, count, out + at); });
+    ForPieces(*runs, y, x0, n, beneath,
+              [runs, row, out](int at, int count, const Runs::Span& span, int x) {
+                  runs->Copy(span, row, x, count, out + at);
+              });
     return true;
+}
+
+}  // namespace
+
+bool LayRow(PixelStore& store, size_t stride, int width, int height, uint32_t key, int y, int x0, int n,
+            const uint32_t* beneath, uint32_t* out) {
+    return Lay(
+        store, stride, width, height, key, y, x0, n,
+        [beneath, out](int at, int count) { std::memcpy(out + at, beneath + at, static_cast<size_t>(count) * 4); },
+        out);
+}
+
+bool LayRow(PixelStore& store, size_t stride, int width, int height, uint32_t key, int y, int x0, int n,
+            uint32_t beneath, uint32_t* out) {
+    return Lay(
+        store, stride, width, height, key, y, x0, n,
+        [beneath, out](int at, int count) { std::fill_n(out + at, count, beneath); }, out);
 }
 
 bool Combine(uint8_t rop, Term d, Term s, uint32_t ones, Term& out) {

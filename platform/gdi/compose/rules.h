@@ -64,6 +64,9 @@ void OverlayRule(const Rule& rule, uint8_t* d, size_t stride);
 // are worth it; false (nothing done) when not.
 bool LayRow(PixelStore& store, size_t stride, int width, int height, uint32_t key, int y, int x0, int n,
             const uint32_t* beneath, uint32_t* out);
+// The same over pixels beneath that are all `beneath`.
+bool LayRow(PixelStore& store, size_t stride, int width, int height, uint32_t key, int y, int x0, int n,
+            uint32_t beneath, uint32_t* out);
 
 // The result of one operation on two terms, when it is a term again; `ones`
 // is white in the destination's format.

@@ -396,7 +396,36 @@ const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint
     return runs->worth ? runs : nullptr;
 }
 
-void Changed(PixelStore& store) { store.runs.reset(); }
+bool PlainRow(PixelStore& store, size_t stride, int width, int height, int y, uint32_t& pixel) {
+    PlainRows& plain = store.plain;
+    if (width <= 0 || y < 0 || y >= height || stride * static_cast<size_t>(height) > store.block.bytes) return false;
+    if (plain.width != width || plain.stride != stride || plain.rows.size() != static_cast<size_t>(height)) {
+        try {
+            plain.rows.assign(static_cast<size_t>(height), 0);
+        } catch (const std::bad_alloc&) {
+            plain.width = 0;
+            return false;
+        }
+        plain.width = width;
+        plain.stride = stride;
+    }
+    uint64_t& row = plain.rows[static_cast<size_t>(y)];
+    if (row == 0) {
+        const uint32_t* p = reinterpret_cast<const uint32_t*>(store.block.data + static_cast<size_t>(y) * stride);
+        const uint32_t first = p[0];
+        uint32_t other = 0;
+        for (int x = 1; x < width; ++x) other |= p[x] ^ first;
+        row = other == 0 ? PlainRows::kPlain | first : PlainRows::kMixed;
+    }
+    if (row == PlainRows::kMixed) return false;
+    pixel = static_cast<uint32_t>(row);
+    return true;
+}
+
+void Changed(PixelStore& store) {
+    store.runs.reset();
+    store.plain.width = 0;
+}
 
 void FreeRuns::operator()(Runs* runs) const { Keep(runs); }
 

@@ -62,8 +62,15 @@ struct Runs {
 // for them ran out.
 const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint32_t key);
 
-// The store is about to be written: its runs no longer hold.  Their memory
-// is kept for the next runs found (a face drawn anew finds its runs in the
+// Row y of the colour pixels of `store` (rows of `stride` bytes, `width` x
+// `height`) when all its pixels are one value: true, and that value in
+// `pixel`.  Looked at the first time the row is asked for, then kept until
+// the store's pixels change (a background of bands of one colour a row is
+// then filled, not read).  False also when memory for the record ran out.
+bool PlainRow(PixelStore& store, size_t stride, int width, int height, int y, uint32_t& pixel);
+
+// The store is about to be written: its runs and plain rows no longer hold.  Their memory
+// (and the plain rows' record) is kept for the next runs found (a face drawn anew finds its runs in the
 // last face's room, with no allocation and no fresh page).
 void Changed(PixelStore& store);
 

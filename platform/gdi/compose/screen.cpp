@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "runs.h"
 #include "state.h"
 
 #if UHR_HAVE_AVX2
@@ -359,25 +360,46 @@ void SpriteOver(const uint32_t* __restrict sprite, const uint32_t* __restrict ba
     }
 }
 const auto kSpriteOver = FastPaths<&SpriteOver>::Pick();
+// The same over a background row of one pixel value.
+UHR_ROW_KERNEL
+void SpriteOverPlain(const uint32_t* __restrict sprite, uint32_t back, uint32_t* __restrict out, int n, uint32_t key) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = sprite[i];
+        out[i] = (v & 0xFFFFFFu) == key ? back : v;
+    }
+}
+const auto kSpriteOverPlain = FastPaths<&SpriteOverPlain>::Pick();
 
-// Screen row y from x0 to x1 as the copy makes it.
+// Screen row y from x0 to x1 as the copy makes it.  Where the background's
+// row is one colour (the gradient's bands) it is filled, not read.
 void WriteRow(const Target& screen, const Shown& s, int y, int x0, int x1) {
     uint32_t* out = screen.row32(y) + x0;
-    const uint32_t* back = reinterpret_cast<const uint32_t*>(s.back->block.data +
-                                                             static_cast<size_t>(y + s.by) * s.backStride) +
-                           (x0 + s.bx);
     const int qy = y - s.oy;
     int a = x1, b = x1;  // the sprite's columns
     if (qy >= 0 && qy < s.height) {
         a = std::clamp(s.ox, x0, x1);
         b = std::clamp(s.ox + s.width, a, x1);
     }
+    const uint32_t* sprite =
+        a < b ? reinterpret_cast<const uint32_t*>(s.sprite->block.data + static_cast<size_t>(qy) * s.spriteStride) +
+                    (a - s.ox)
+              : nullptr;
+    uint32_t plain = 0;
+    if (PlainRow(*s.back, s.backStride, s.backWidth, s.backHeight, y + s.by, plain)) {
+        if (a > x0) std::fill_n(out, a - x0, plain);
+        if (a < b && !LayRow(*s.sprite, s.spriteStride, s.width, s.height, s.key, qy, a - s.ox, b - a, plain,
+                             out + (a - x0))) {
+            kSpriteOverPlain(sprite, plain, out + (a - x0), b - a, s.key);
+        }
+        if (x1 > b) std::fill_n(out + (b - x0), x1 - b, plain);
+        return;
+    }
+    const uint32_t* back = reinterpret_cast<const uint32_t*>(s.back->block.data +
+                                                             static_cast<size_t>(y + s.by) * s.backStride) +
+                           (x0 + s.bx);
     if (a > x0) std::memcpy(out, back, static_cast<size_t>(a - x0) * 4);
     if (a < b && !LayRow(*s.sprite, s.spriteStride, s.width, s.height, s.key, qy, a - s.ox, b - a,
                          back + (a - x0), out + (a - x0))) {
-        const uint32_t* sprite =
-            reinterpret_cast<const uint32_t*>(s.sprite->block.data + static_cast<size_t>(qy) * s.spriteStride) +
-            (a - s.ox);
         kSpriteOver(sprite, back + (a - x0), out + (a - x0), b - a, s.key);
     }
     if (x1 > b) std::memcpy(out + (b - x0), back + (b - x0), static_cast<size_t>(x1 - b) * 4);
