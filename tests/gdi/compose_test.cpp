@@ -10,6 +10,8 @@
 
 #include "canvas.h"
 #include "gdi/compose/compose.h"
+#include "gdi/compose/runs.h"
+#include "gdi/gdi_internal.h"
 #include "host/host.h"
 
 namespace {
@@ -569,12 +571,15 @@ struct ScreenScene {
     bool fewColours = false;  // a hand of three colours, not one a row
     FakeDisplay* fake = nullptr;  // the display composing, or none
 
-    explicit ScreenScene(bool few = false, FakeDisplay* accelerator = nullptr)
+    // `banded`: the background's rows one colour each (as the saver's
+    // gradient), but for every fifth.
+    explicit ScreenScene(bool few = false, FakeDisplay* accelerator = nullptr, bool banded = false)
         : pixels(static_cast<size_t>(kW + 3) * kH, 0x123456), fewColours(few), fake(accelerator) {
         Attach();
         display = gdi::CreateDisplayDC(0, 0, {RECT{0, 0, kW, kH}});
         for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) SetPixel(back.dc, x, y, RGB(5, x * 6, y * 8));
+            for (int x = 0; x < kW; ++x)
+                SetPixel(back.dc, x, y, RGB(5, banded && y % 5 != 2 ? 0 : x * 6, y * 8));
         Face(0);
         gdi::TakeDirtyRects();
         if (fake) fake->Present({RECT{0, 0, kW, kH}}, pixels.data(), kW + 3);
@@ -799,14 +804,19 @@ TEST(GdiCompose, StepsOntoTheScreenGiveTheStoredPixels) {
              s.Walk(x, y, dx, dy, 2);
          }},
     };
-    // The face of few colours is kept a byte a pixel (compose/runs.h).
-    for (const bool few : {false, true}) {
+    // The face of few colours is kept a byte a pixel (compose/runs.h); a
+    // background row of one colour is filled, not read.
+    const struct {
+        bool few, banded;
+    } kinds[] = {{false, false}, {true, false}, {true, true}};
+    for (const auto [few, banded] : kinds) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(few ? "few colours" : "many colours");
+            SCOPED_TRACE(banded ? "a background of one colour a row, but some" : "a background of no plain row");
             const auto run = [&](bool deferred, bool look) {
                 gdi::compose::SetDeferral(deferred);
-                ScreenScene s(few);
+                ScreenScene s(few, nullptr, banded);
                 s.look = look;
                 c.run(s);
                 gdi::compose::SetDeferral(true);
@@ -828,7 +838,7 @@ TEST(GdiCompose, StepsOntoTheScreenGiveTheStoredPixels) {
                 fake.failAfter = failAfter;
                 std::vector<COLORREF> accelerated;
                 {
-                    ScreenScene s(few, &fake);
+                    ScreenScene s(few, &fake, banded);
                     c.run(s);
                     host::ReadingScreen();
                     accelerated = s.Pixels();
@@ -860,4 +870,41 @@ TEST(GdiCompose, ANewFaceIsGivenWithTheLastOne) {
     s.Walk(x, y, dx, dy, 2);
     EXPECT_EQ(fake.changedOnly, 1);
     EXPECT_EQ(fake.rowsTaken - rows, 1) << "rows sent that did not change";
+}
+
+// Which rows of a store are one pixel value: found when asked, kept while the
+// store stays as it is, found anew once it is written.
+TEST(GdiCompose, PlainRowsOfAStore) {
+    constexpr int kWidth = 37, kHeight = 6;
+    constexpr size_t kStride = (kWidth + 3) * 4;  // room beyond each row
+    gdi::PixelStore store(gdi::AcquirePixels(kStride * kHeight));
+    const auto row = [&](int y) { return reinterpret_cast<uint32_t*>(store.block.data + y * kStride); };
+    for (int y = 0; y < kHeight; ++y) std::fill_n(row(y), kWidth + 3, 0x00102030u + static_cast<uint32_t>(y));
+    row(1)[kWidth - 1] = 0x00102039u;  // the last pixel differs
+    row(2)[0] = 0x01102032u;           // the first, in its top byte only
+    row(3)[kWidth] = 0x00FFFFFFu;      // beyond the row: still plain
+    const auto plain = [&](int y, int width = 0) {
+        uint32_t pixel = 0;
+        const bool found = gdi::compose::PlainRow(store, kStride, width ? width : kWidth, kHeight, y, pixel);
+        return found ? static_cast<int64_t>(pixel) : -1;
+    };
+    const int64_t expected[kHeight] = {0x102030, -1, -1, 0x102033, 0x102034, 0x102035};
+    for (int y = 0; y < kHeight; ++y) EXPECT_EQ(plain(y), expected[y]) << "row " << y;
+    // Kept: a pixel changed without the store being told is not seen.
+    row(4)[3] = 0;
+    EXPECT_EQ(plain(4), 0x102034);
+    // Asked over fewer pixels, the rows are looked at anew.
+    EXPECT_EQ(plain(1, kWidth - 1), 0x102031);
+    EXPECT_EQ(plain(4, 3), 0x102034);
+    // Written: found anew, plain rows made mixed and mixed ones plain.
+    gdi::compose::Changed(store);
+    row(0)[5] = 7;
+    row(1)[kWidth - 1] = 0x00102031u;
+    EXPECT_EQ(plain(0), -1);
+    EXPECT_EQ(plain(1), 0x102031);
+    EXPECT_EQ(plain(4), -1);
+    EXPECT_EQ(plain(5), 0x102035);
+    // Rows outside the store are never plain.
+    EXPECT_EQ(plain(-1), -1);
+    EXPECT_EQ(plain(kHeight), -1);
 }
