@@ -46,6 +46,12 @@
 #if UHR_HAVE_AVX2
 #include <immintrin.h>
 #endif
+#if UHR_SIMD && defined(__SSE2__)
+#include <emmintrin.h>
+#define UHR_STREAM_STORES 1
+#else
+#define UHR_STREAM_STORES 0
+#endif
 
 namespace gdi::compose {
 
@@ -115,6 +121,7 @@ struct Memory {
     bool accelerated = false;  // the accelerator showed `shown`, and the screen still shows it
     std::vector<Changes> changes;
     std::vector<uint8_t> differ;  // scratch
+    std::vector<uint32_t> row;    // a row made before it goes onto the screen
     Spans band;
     RectList scratch;
     // The screen's accelerator, and what it was given (held, so that their
@@ -370,44 +377,114 @@ void SpriteOverPlain(const uint32_t* __restrict sprite, uint32_t back, uint32_t*
 }
 const auto kSpriteOverPlain = FastPaths<&SpriteOverPlain>::Pick();
 
+// The screen's rows are written past the caches wherever whole lines of
+// kLine bytes are written: a step writes up to a megabyte there that nothing
+// reads before the next step, 50 ms later, when the caches hold other
+// things; a line written whole so is not read from memory first, as any
+// other store would read it.  Whoever reads the screen after is in order
+// with them once Streamed has run.
+constexpr size_t kLine = 64;
+constexpr int kLinePixels = static_cast<int>(kLine / 4);
+
+// Pixels from `to` up to its next line.
+int ToLine(const uint32_t* to) {
+    return static_cast<int>(((kLine - (reinterpret_cast<uintptr_t>(to) & (kLine - 1))) & (kLine - 1)) / 4);
+}
+
+// n pixels from `from` onto the screen at `to`.
+void Put(uint32_t* to, const uint32_t* from, int n) {
+#if UHR_STREAM_STORES
+    const int head = ToLine(to);
+    if (reinterpret_cast<uintptr_t>(to) % 4 == 0 && n - head >= kLinePixels) {
+        std::memcpy(to, from, static_cast<size_t>(head) * 4);
+        to += head, from += head, n -= head;
+        for (; n >= kLinePixels; n -= kLinePixels, to += kLinePixels, from += kLinePixels) {
+            for (int k = 0; k < kLinePixels; k += 4) {
+                _mm_stream_si128(reinterpret_cast<__m128i*>(to + k),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
+            }
+        }
+    }
+#endif
+    std::memcpy(to, from, static_cast<size_t>(n) * 4);
+}
+
+// n pixels of `pixel` onto the screen at `to`.
+void Fill(uint32_t* to, uint32_t pixel, int n) {
+#if UHR_STREAM_STORES
+    const int head = ToLine(to);
+    if (reinterpret_cast<uintptr_t>(to) % 4 == 0 && n - head >= kLinePixels) {
+        std::fill_n(to, head, pixel);
+        to += head, n -= head;
+        const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
+        for (; n >= kLinePixels; n -= kLinePixels, to += kLinePixels) {
+            for (int k = 0; k < kLinePixels; k += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(to + k), v);
+        }
+    }
+#endif
+    std::fill_n(to, n, pixel);
+}
+
+// What Put and Fill wrote is in order with what comes after.
+void Streamed() {
+#if UHR_STREAM_STORES
+    _mm_sfence();
+#endif
+}
+
+// Room for a row of n pixels, made aside before it goes onto the screen.
+uint32_t* RowRoom(int n) {
+    std::vector<uint32_t>& row = TheMemory().row;
+    if (row.size() < static_cast<size_t>(n)) row.resize(static_cast<size_t>(n));
+    return row.data();
+}
+
 // Screen row y from x0 to x1 as the copy makes it.  Where the background's
 // row is one colour (the gradient's bands) it is filled, not read.
 void WriteRow(const Target& screen, const Shown& s, int y, int x0, int x1) {
-    uint32_t* out = screen.row32(y) + x0;
+    uint32_t* const to = screen.row32(y) + x0;
     const int qy = y - s.oy;
     int a = x1, b = x1;  // the sprite's columns
     if (qy >= 0 && qy < s.height) {
         a = std::clamp(s.ox, x0, x1);
         b = std::clamp(s.ox + s.width, a, x1);
     }
+    uint32_t plain = 0;
+    const bool isPlain = PlainRow(*s.back, s.backStride, s.backWidth, s.backHeight, y + s.by, plain);
+    if (isPlain && a == b) {
+        Fill(to, plain, x1 - x0);
+        return;
+    }
+    uint32_t* const out = RowRoom(x1 - x0);
     const uint32_t* sprite =
         a < b ? reinterpret_cast<const uint32_t*>(s.sprite->block.data + static_cast<size_t>(qy) * s.spriteStride) +
                     (a - s.ox)
               : nullptr;
-    uint32_t plain = 0;
-    if (PlainRow(*s.back, s.backStride, s.backWidth, s.backHeight, y + s.by, plain)) {
+    if (isPlain) {
         if (a > x0) std::fill_n(out, a - x0, plain);
         if (a < b && !LayRow(*s.sprite, s.spriteStride, s.width, s.height, s.key, qy, a - s.ox, b - a, plain,
                              out + (a - x0))) {
             kSpriteOverPlain(sprite, plain, out + (a - x0), b - a, s.key);
         }
         if (x1 > b) std::fill_n(out + (b - x0), x1 - b, plain);
-        return;
+    } else {
+        const uint32_t* back = reinterpret_cast<const uint32_t*>(s.back->block.data +
+                                                                 static_cast<size_t>(y + s.by) * s.backStride) +
+                               (x0 + s.bx);
+        if (a > x0) std::memcpy(out, back, static_cast<size_t>(a - x0) * 4);
+        if (a < b && !LayRow(*s.sprite, s.spriteStride, s.width, s.height, s.key, qy, a - s.ox, b - a,
+                             back + (a - x0), out + (a - x0))) {
+            kSpriteOver(sprite, back + (a - x0), out + (a - x0), b - a, s.key);
+        }
+        if (x1 > b) std::memcpy(out + (b - x0), back + (b - x0), static_cast<size_t>(x1 - b) * 4);
     }
-    const uint32_t* back = reinterpret_cast<const uint32_t*>(s.back->block.data +
-                                                             static_cast<size_t>(y + s.by) * s.backStride) +
-                           (x0 + s.bx);
-    if (a > x0) std::memcpy(out, back, static_cast<size_t>(a - x0) * 4);
-    if (a < b && !LayRow(*s.sprite, s.spriteStride, s.width, s.height, s.key, qy, a - s.ox, b - a,
-                         back + (a - x0), out + (a - x0))) {
-        kSpriteOver(sprite, back + (a - x0), out + (a - x0), b - a, s.key);
-    }
-    if (x1 > b) std::memcpy(out + (b - x0), back + (b - x0), static_cast<size_t>(x1 - b) * 4);
+    Put(to, out, x1 - x0);
 }
 
 void WriteRect(const Target& screen, const Shown& s, const Rect& r, RectList& dirty) {
     if (r.isEmpty()) return;
     for (int y = r.top; y < r.bottom; ++y) WriteRow(screen, s, y, r.left, r.right);
+    Streamed();
     dirty.push_back(r);
 }
 
@@ -605,14 +682,29 @@ bool CopyToScreen(const Target& screen, const RECT& at, Bitmap& src, int sx, int
     const int rows = static_cast<int>(c.rowStart.size()) - 1;
     const int y0 = std::max(static_cast<int>(both.top), now.oy + c.top);
     const int y1 = std::min(static_cast<int>(both.bottom), now.oy + c.top + rows);
+    // Each span is widened to the screen's whole lines (inside the old
+    // square, where the pixels it adds are written as they are): a line
+    // written whole is not read first.
     for (int y = y0; y < y1; ++y) {
         const int row = y - now.oy - c.top;
+        const uint32_t* line = screen.row32(y);
+        int w0 = 0, w1 = 0;  // the span to write, not yet written
         for (uint32_t i = c.rowStart[row]; i < c.rowStart[row + 1]; ++i) {
-            const int x0 = std::max(static_cast<int>(both.left), c.spans[i].first + now.ox);
-            const int x1 = std::min(static_cast<int>(both.right), c.spans[i].second + now.ox);
-            if (x0 < x1) WriteRow(screen, now, y, x0, x1);
+            int x0 = std::max(static_cast<int>(both.left), c.spans[i].first + now.ox);
+            int x1 = std::min(static_cast<int>(both.right), c.spans[i].second + now.ox);
+            if (x0 >= x1) continue;
+            x0 = std::max(static_cast<int>(both.left), x0 - (kLinePixels - ToLine(line + x0)) % kLinePixels);
+            x1 = std::min(static_cast<int>(both.right), x1 + ToLine(line + x1));
+            if (w0 < w1 && x0 <= w1) {
+                w1 = std::max(w1, x1);
+                continue;
+            }
+            if (w0 < w1) WriteRow(screen, now, y, w0, w1);
+            w0 = x0, w1 = x1;
         }
+        if (w0 < w1) WriteRow(screen, now, y, w0, w1);
     }
+    Streamed();
     for (const Rect& r : c.rects) {
         const Rect on = r.translated(now.ox, now.oy).intersected(both);
         if (!on.isEmpty()) dirty.push_back(on);
