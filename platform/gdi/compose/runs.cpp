@@ -396,7 +396,7 @@ const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint
     return runs->worth ? runs : nullptr;
 }
 
-bool PlainRow(PixelStore& store, size_t stride, int width, int height, int y, uint32_t& pixel) {
+bool FindPlainRow(PixelStore& store, size_t stride, int width, int height, int y, uint32_t& pixel) {
     PlainRows& plain = store.plain;
     if (width <= 0 || y < 0 || y >= height || stride * static_cast<size_t>(height) > store.block.bytes) return false;
     if (plain.width != width || plain.stride != stride || plain.rows.size() != static_cast<size_t>(height)) {

@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-namespace gdi {
+#include "gdi/gdi_internal.h"
 
-struct PixelStore;
+namespace gdi {
 
 namespace compose {
 
@@ -67,11 +67,27 @@ const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint
 // `pixel`.  Looked at the first time the row is asked for, then kept until
 // the store's pixels change (a background of bands of one colour a row is
 // then filled, not read).  False also when memory for the record ran out.
-bool PlainRow(PixelStore& store, size_t stride, int width, int height, int y, uint32_t& pixel);
+// PlainRow asks FindPlainRow only for a row not looked at yet (it is asked
+// for every span a step writes).
+bool FindPlainRow(PixelStore& store, size_t stride, int width, int height, int y, uint32_t& pixel);
+inline bool PlainRow(PixelStore& store, size_t stride, int width, int height, int y, uint32_t& pixel) {
+    const PlainRows& plain = store.plain;
+    if (plain.width == width && plain.stride == stride && y >= 0 && plain.rows.size() == static_cast<size_t>(height) &&
+        y < height) {
+        const uint64_t row = plain.rows[static_cast<size_t>(y)];
+        if (row == PlainRows::kMixed) return false;
+        if (row != 0) {
+            pixel = static_cast<uint32_t>(row);
+            return true;
+        }
+    }
+    return FindPlainRow(store, stride, width, height, y, pixel);
+}
 
-// The store is about to be written: its runs and plain rows no longer hold.  Their memory
-// (and the plain rows' record) is kept for the next runs found (a face drawn anew finds its runs in the
-// last face's room, with no allocation and no fresh page).
+// The store is about to be written: its runs and plain rows no longer hold.
+// The runs' memory (and the plain rows' record) is kept for the next found (a
+// face drawn anew finds its runs in the last face's room, with no allocation
+// and no fresh page).
 void Changed(PixelStore& store);
 
 }  // namespace compose

@@ -392,10 +392,11 @@ int ToLine(const uint32_t* to) {
 }
 
 // n pixels from `from` onto the screen at `to`.
+static const bool kNoNt = getenv("T_NONT") != nullptr;
 void Put(uint32_t* to, const uint32_t* from, int n) {
 #if UHR_STREAM_STORES
     const int head = ToLine(to);
-    if (reinterpret_cast<uintptr_t>(to) % 4 == 0 && n - head >= kLinePixels) {
+    if (!kNoNt && reinterpret_cast<uintptr_t>(to) % 4 == 0 && n - head >= kLinePixels) {
         std::memcpy(to, from, static_cast<size_t>(head) * 4);
         to += head, from += head, n -= head;
         for (; n >= kLinePixels; n -= kLinePixels, to += kLinePixels, from += kLinePixels) {
@@ -413,7 +414,7 @@ void Put(uint32_t* to, const uint32_t* from, int n) {
 void Fill(uint32_t* to, uint32_t pixel, int n) {
 #if UHR_STREAM_STORES
     const int head = ToLine(to);
-    if (reinterpret_cast<uintptr_t>(to) % 4 == 0 && n - head >= kLinePixels) {
+    if (!kNoNt && reinterpret_cast<uintptr_t>(to) % 4 == 0 && n - head >= kLinePixels) {
         std::fill_n(to, head, pixel);
         to += head, n -= head;
         const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
