@@ -8,6 +8,7 @@
 #include "gdi/gdi_internal.h"
 #include "gdi/raster.h"
 #include "runs.h"
+#include "stream.h"
 
 namespace gdi::compose {
 
@@ -186,7 +187,7 @@ bool Lay(PixelStore& store, size_t stride, int width, int height, uint32_t key, 
     const uint32_t* row = reinterpret_cast<const uint32_t*>(store.block.data + static_cast<size_t>(y) * stride);
     ForPieces(*runs, y, x0, n, beneath,
               [runs, row, out](int at, int count, const Runs::Span& span, int x) {
-                  runs->Copy(span, row, x, count, out + at);
+                  runs->Stream(span, row, x, count, out + at);
               });
     return true;
 }
@@ -197,15 +198,14 @@ bool LayRow(PixelStore& store, size_t stride, int width, int height, uint32_t ke
             const uint32_t* beneath, uint32_t* out) {
     return Lay(
         store, stride, width, height, key, y, x0, n,
-        [beneath, out](int at, int count) { std::memcpy(out + at, beneath + at, static_cast<size_t>(count) * 4); },
-        out);
+        [beneath, out](int at, int count) { Put(out + at, beneath + at, count); }, out);
 }
 
 bool LayRow(PixelStore& store, size_t stride, int width, int height, uint32_t key, int y, int x0, int n,
             uint32_t beneath, uint32_t* out) {
     return Lay(
         store, stride, width, height, key, y, x0, n,
-        [beneath, out](int at, int count) { std::fill_n(out + at, count, beneath); }, out);
+        [beneath, out](int at, int count) { Fill(out + at, beneath, count); }, out);
 }
 
 bool Combine(uint8_t rop, Term d, Term s, uint32_t ones, Term& out) {

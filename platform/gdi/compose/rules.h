@@ -61,7 +61,8 @@ void OverlayRule(const Rule& rule, uint8_t* d, size_t stride);
 // columns) into `out`: the sprite's pixels where they are not `key`, the
 // pixels beneath where they are.  The sprite is the colour pixels of `store`
 // (rows of `stride` bytes, width x height).  Done from its runs, when they
-// are worth it; false (nothing done) when not.
+// are worth it; false (nothing done) when not.  Written as the screen's
+// rows are (stream.h): past the caches where whole lines are written.
 bool LayRow(PixelStore& store, size_t stride, int width, int height, uint32_t key, int y, int x0, int n,
             const uint32_t* beneath, uint32_t* out);
 // The same over pixels beneath that are all `beneath`.

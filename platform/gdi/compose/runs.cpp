@@ -8,6 +8,7 @@
 
 #include "gdi/gdi_internal.h"
 #include "gdi/simd.h"
+#include "stream.h"
 
 #if UHR_HAVE_AVX2
 #include <immintrin.h>
@@ -39,6 +40,24 @@ constexpr size_t kWorthPixels = 16;
 
 __attribute__((target("avx2"))) void Unpack(const uint8_t* from, int n, const uint32_t* palette, uint32_t* out) {
     Unpack(from, n, palette, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(palette)), out);
+}
+
+// The same onto `out` past the caches where it holds whole lines.
+__attribute__((target("avx2"))) void UnpackStream(const uint8_t* from, int n, const uint32_t* palette, uint32_t* out) {
+    const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(palette));
+    int head = 0;
+    if (Streams(out, n, head)) {
+        Unpack(from, head, palette, colours, out);
+        from += head, out += head, n -= head;
+        for (; n >= kLinePixels; n -= kLinePixels, from += kLinePixels, out += kLinePixels) {
+            const __m128i numbers = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out),
+                                _mm256_permutevar8x32_epi32(colours, _mm256_cvtepu8_epi32(numbers)));
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + 8),
+                                _mm256_permutevar8x32_epi32(colours, _mm256_cvtepu8_epi32(_mm_srli_si128(numbers, 8))));
+        }
+    }
+    Unpack(from, n, palette, colours, out);
 }
 
 __attribute__((target("avx2"))) void UnpackAll(const Runs& runs, uint8_t* d, size_t dstride) {
@@ -322,6 +341,16 @@ void Runs::Copy([[maybe_unused]] const Span& span, const uint32_t* row, int x, i
     }
 #endif
     std::memcpy(out, row + x, static_cast<size_t>(count) * 4);
+}
+
+void Runs::Stream([[maybe_unused]] const Span& span, const uint32_t* row, int x, int count, uint32_t* out) const {
+#if UHR_HAVE_AVX2
+    if (numbered) {
+        UnpackStream(colours.get() + span.at + (x - span.begin), count, palette, out);
+        return;
+    }
+#endif
+    Put(out, row + x, count);
 }
 
 void Runs::Overlay(const uint8_t* base, uint8_t* d, size_t dstride) const {

@@ -50,6 +50,8 @@ struct Runs {
     // Columns [x, x + count) of `span` (all inside it) into `out`; `row` is
     // the source's row from column 0.
     void Copy(const Span& span, const uint32_t* row, int x, int count, uint32_t* out) const;
+    // The same written past the caches where it holds whole lines (stream.h).
+    void Stream(const Span& span, const uint32_t* row, int x, int count, uint32_t* out) const;
     // Every non-key pixel of the source (`base`, the store's pixels) onto
     // `d`, row y at d + y * dstride.
     void Overlay(const uint8_t* base, uint8_t* d, size_t dstride) const;

@@ -42,15 +42,10 @@
 #include "host/host.h"
 #include "runs.h"
 #include "state.h"
+#include "stream.h"
 
 #if UHR_HAVE_AVX2
 #include <immintrin.h>
-#endif
-#if UHR_SIMD && defined(__SSE2__)
-#include <emmintrin.h>
-#define UHR_STREAM_STORES 1
-#else
-#define UHR_STREAM_STORES 0
 #endif
 
 namespace gdi::compose {
@@ -377,62 +372,6 @@ void SpriteOverPlain(const uint32_t* __restrict sprite, uint32_t back, uint32_t*
 }
 const auto kSpriteOverPlain = FastPaths<&SpriteOverPlain>::Pick();
 
-// The screen's rows are written past the caches wherever whole lines of
-// kLine bytes are written: a step writes up to a megabyte there that nothing
-// reads before the next step, 50 ms later, when the caches hold other
-// things; a line written whole so is not read from memory first, as any
-// other store would read it.  Whoever reads the screen after is in order
-// with them once Streamed has run.
-constexpr size_t kLine = 64;
-constexpr int kLinePixels = static_cast<int>(kLine / 4);
-
-// Pixels from `to` up to its next line.
-int ToLine(const uint32_t* to) {
-    return static_cast<int>(((kLine - (reinterpret_cast<uintptr_t>(to) & (kLine - 1))) & (kLine - 1)) / 4);
-}
-
-// n pixels from `from` onto the screen at `to`.
-static const bool kNoNt = getenv("T_NONT") != nullptr;
-void Put(uint32_t* to, const uint32_t* from, int n) {
-#if UHR_STREAM_STORES
-    const int head = ToLine(to);
-    if (!kNoNt && reinterpret_cast<uintptr_t>(to) % 4 == 0 && n - head >= kLinePixels) {
-        std::memcpy(to, from, static_cast<size_t>(head) * 4);
-        to += head, from += head, n -= head;
-        for (; n >= kLinePixels; n -= kLinePixels, to += kLinePixels, from += kLinePixels) {
-            for (int k = 0; k < kLinePixels; k += 4) {
-                _mm_stream_si128(reinterpret_cast<__m128i*>(to + k),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
-            }
-        }
-    }
-#endif
-    std::memcpy(to, from, static_cast<size_t>(n) * 4);
-}
-
-// n pixels of `pixel` onto the screen at `to`.
-void Fill(uint32_t* to, uint32_t pixel, int n) {
-#if UHR_STREAM_STORES
-    const int head = ToLine(to);
-    if (!kNoNt && reinterpret_cast<uintptr_t>(to) % 4 == 0 && n - head >= kLinePixels) {
-        std::fill_n(to, head, pixel);
-        to += head, n -= head;
-        const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
-        for (; n >= kLinePixels; n -= kLinePixels, to += kLinePixels) {
-            for (int k = 0; k < kLinePixels; k += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(to + k), v);
-        }
-    }
-#endif
-    std::fill_n(to, n, pixel);
-}
-
-// What Put and Fill wrote is in order with what comes after.
-void Streamed() {
-#if UHR_STREAM_STORES
-    _mm_sfence();
-#endif
-}
-
 // Room for a row of n pixels, made aside before it goes onto the screen.
 uint32_t* RowRoom(int n) {
     std::vector<uint32_t>& row = TheMemory().row;
@@ -440,46 +379,44 @@ uint32_t* RowRoom(int n) {
     return row.data();
 }
 
-// Screen row y from x0 to x1 as the copy makes it.  Where the background's
-// row is one colour (the gradient's bands) it is filled, not read.
+// Screen row y from x0 to x1 as the copy makes it (stream.h: past the
+// caches).  Where the background's row is one colour (the gradient's bands)
+// it is filled, not read.
 void WriteRow(const Target& screen, const Shown& s, int y, int x0, int x1) {
-    uint32_t* const to = screen.row32(y) + x0;
+    uint32_t* const out = screen.row32(y) + x0;
     const int qy = y - s.oy;
     int a = x1, b = x1;  // the sprite's columns
     if (qy >= 0 && qy < s.height) {
         a = std::clamp(s.ox, x0, x1);
         b = std::clamp(s.ox + s.width, a, x1);
     }
-    uint32_t plain = 0;
-    const bool isPlain = PlainRow(*s.back, s.backStride, s.backWidth, s.backHeight, y + s.by, plain);
-    if (isPlain && a == b) {
-        Fill(to, plain, x1 - x0);
-        return;
-    }
-    uint32_t* const out = RowRoom(x1 - x0);
     const uint32_t* sprite =
         a < b ? reinterpret_cast<const uint32_t*>(s.sprite->block.data + static_cast<size_t>(qy) * s.spriteStride) +
                     (a - s.ox)
               : nullptr;
-    if (isPlain) {
-        if (a > x0) std::fill_n(out, a - x0, plain);
+    uint32_t plain = 0;
+    if (PlainRow(*s.back, s.backStride, s.backWidth, s.backHeight, y + s.by, plain)) {
+        if (a > x0) Fill(out, plain, a - x0);
         if (a < b && !LayRow(*s.sprite, s.spriteStride, s.width, s.height, s.key, qy, a - s.ox, b - a, plain,
                              out + (a - x0))) {
-            kSpriteOverPlain(sprite, plain, out + (a - x0), b - a, s.key);
+            uint32_t* row = RowRoom(b - a);
+            kSpriteOverPlain(sprite, plain, row, b - a, s.key);
+            Put(out + (a - x0), row, b - a);
         }
-        if (x1 > b) std::fill_n(out + (b - x0), x1 - b, plain);
-    } else {
-        const uint32_t* back = reinterpret_cast<const uint32_t*>(s.back->block.data +
-                                                                 static_cast<size_t>(y + s.by) * s.backStride) +
-                               (x0 + s.bx);
-        if (a > x0) std::memcpy(out, back, static_cast<size_t>(a - x0) * 4);
-        if (a < b && !LayRow(*s.sprite, s.spriteStride, s.width, s.height, s.key, qy, a - s.ox, b - a,
-                             back + (a - x0), out + (a - x0))) {
-            kSpriteOver(sprite, back + (a - x0), out + (a - x0), b - a, s.key);
-        }
-        if (x1 > b) std::memcpy(out + (b - x0), back + (b - x0), static_cast<size_t>(x1 - b) * 4);
+        if (x1 > b) Fill(out + (b - x0), plain, x1 - b);
+        return;
     }
-    Put(to, out, x1 - x0);
+    const uint32_t* back = reinterpret_cast<const uint32_t*>(s.back->block.data +
+                                                             static_cast<size_t>(y + s.by) * s.backStride) +
+                           (x0 + s.bx);
+    if (a > x0) Put(out, back, a - x0);
+    if (a < b && !LayRow(*s.sprite, s.spriteStride, s.width, s.height, s.key, qy, a - s.ox, b - a,
+                         back + (a - x0), out + (a - x0))) {
+        uint32_t* row = RowRoom(b - a);
+        kSpriteOver(sprite, back + (a - x0), row, b - a, s.key);
+        Put(out + (a - x0), row, b - a);
+    }
+    if (x1 > b) Put(out + (b - x0), back + (b - x0), x1 - b);
 }
 
 void WriteRect(const Target& screen, const Shown& s, const Rect& r, RectList& dirty) {
