@@ -458,6 +458,7 @@ struct FakeDisplay final : host::Accelerator {
     int showings = 0, uploads = 0;
     int changedOnly = 0, rowsTaken = 0;  // sprites given with the last one's pixels; rows taken
     int failAfter = -1;  // Show fails once this many went well
+    int failUploadAfter = -1;  // an upload fails once this many went well
 
     FakeDisplay(int w, int h) : width(w), height(h), shows(static_cast<size_t>(w) * h) {}
 
@@ -466,6 +467,7 @@ struct FakeDisplay final : host::Accelerator {
         for (int y = 0; y < h; ++y) to.insert(to.end(), pixels + static_cast<size_t>(y) * pitch, pixels + static_cast<size_t>(y) * pitch + w);
     }
     bool SetSprite(const uint32_t* pixels, int w, int h, int pitch, uint32_t k, const uint32_t* previous) override {
+        if (failUploadAfter >= 0 && uploads >= failUploadAfter) return false;
         if (previous) {
             // The last sprite given, as it was: only the rows that differ
             // from it are taken (a display keeping the rest).
@@ -489,6 +491,7 @@ struct FakeDisplay final : host::Accelerator {
         return true;
     }
     bool SetBackground(const uint32_t* pixels, int w, int h, int pitch) override {
+        if (failUploadAfter >= 0 && uploads >= failUploadAfter) return false;
         Take(back, pixels, w, h, pitch);
         backW = w, backH = h;
         ++uploads;
@@ -832,10 +835,17 @@ TEST(GdiCompose, StepsOntoTheScreenGiveTheStoredPixels) {
             // A display composing the squares shows the same after every
             // step, and the memory holds the same once the host reads it;
             // so when the display fails along the way.
-            for (const int failAfter : {-1, 2}) {
-                SCOPED_TRACE(failAfter < 0 ? "composed by the display" : "composed by the display, until it fails");
+            const struct {
+                int showFails, uploadFails;
+                const char* name;
+            } displays[] = {{-1, -1, "composed by the display"},
+                            {2, -1, "composed by the display, until it fails"},
+                            {-1, 2, "composed by the display, until an upload fails"}};
+            for (const auto& d : displays) {
+                SCOPED_TRACE(d.name);
                 FakeDisplay fake(kW, kH);
-                fake.failAfter = failAfter;
+                fake.failAfter = d.showFails;
+                fake.failUploadAfter = d.uploadFails;
                 std::vector<COLORREF> accelerated;
                 {
                     ScreenScene s(few, &fake, banded);
