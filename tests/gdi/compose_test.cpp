@@ -812,7 +812,8 @@ TEST(GdiCompose, StepsOntoTheScreenGiveTheStoredPixels) {
     const struct {
         bool few, banded;
     } kinds[] = {{false, false}, {true, false}, {true, true}};
-    for (const auto [few, banded] : kinds) {
+    for (const auto& kind : kinds) {
+        const bool few = kind.few, banded = kind.banded;
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(few ? "few colours" : "many colours");
@@ -870,6 +871,7 @@ TEST(GdiCompose, StepsOntoTheScreenGiveTheStoredPixels) {
 // A new face of the same size goes to the display as what changed: the
 // last face's pixels come with it, and only the rows that differ are new.
 TEST(GdiCompose, ANewFaceIsGivenWithTheLastOne) {
+    if (!gdi::compose::Deferring()) GTEST_SKIP() << "nothing is deferred: the display composes nothing";
     FakeDisplay fake(ScreenScene::kW, ScreenScene::kH);
     ScreenScene s(false, &fake);
     int x = 20, y = 20, dx = 2, dy = 2;
