@@ -257,10 +257,10 @@ std::vector<uint32_t> ClockOf(const e2e::Image& image, const saver::Box& box) {
 // square (nothing left behind by the steps) and the same in two snapshots.
 // False when that never comes.
 bool StoppedOnAStep(xvfb::Server& x, const std::string& dir, bool accelerate, e2e::Image& image,
-                    saver::Box& box) {
+                    saver::Box& box, const char* clock = "10:10:15", int moved = 40) {
     std::vector<std::pair<std::string, std::string>> env{
         {"DISPLAY", x.Name()}, {"UHR_HOST", "sdl"}, {"UHR_WINDIR", dir + "/windows"}, {"UHR_SCREEN", ""},
-        {"UHR_SCRIPT", ""}, {"UHR_CLOCK", "10:10:15"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+        {"UHR_SCRIPT", ""}, {"UHR_CLOCK", clock}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
     if (!accelerate) env.emplace_back("UHR_ACCELERATE", "0");
     const pid_t saver = Spawn({e2e::UhrPath(), "/s"}, env, dir + "/uhr.log");
     int firstLeft = -1;
@@ -276,7 +276,7 @@ bool StoppedOnAStep(xvfb::Server& x, const std::string& dir, bool accelerate, e2
                 // Once the clock has moved well away from where it was first
                 // seen: many steps composed.
                 if (firstLeft < 0) firstLeft = box.left;
-                found = std::abs(box.left - firstLeft) >= 40;
+                found = std::abs(box.left - firstLeft) >= moved;
             }
         }
         kill(saver, SIGCONT);
@@ -300,3 +300,18 @@ TEST_F(RealDisplay, TheClockTheServerComposesIsTheOneGdiWrites) {
 }
 
 }  // namespace
+
+// A face given while the clock moves (the minute turns two seconds in, long
+// before the clock has moved that far) is then composed step by step from
+// what changes: still the clock GDI writes for that minute.
+TEST_F(RealDisplay, TheNextFaceTheServerComposesIsTheOneGdiWrites) {
+    mkdir((dir_.path + "/windows").c_str(), 0777);
+    e2e::Image composed, written;
+    saver::Box at, writtenAt;
+    ASSERT_TRUE(StoppedOnAStep(*x_, dir_.path, true, composed, at, "10:10:58", 160))
+        << "the screen never showed one clock square on the gradient\n" << e2e::Slurp(dir_.path + "/uhr.log");
+    ASSERT_TRUE(StoppedOnAStep(*x_, dir_.path, false, written, writtenAt, "10:11:10"))
+        << e2e::Slurp(dir_.path + "/uhr.log");
+    EXPECT_TRUE(ClockOf(composed, at) == ClockOf(written, writtenAt))
+        << "the clock composed by the X server differs from the one GDI writes";
+}
