@@ -265,7 +265,12 @@ bool StoppedOnAStep(xvfb::Server& x, const std::string& dir, bool accelerate, e2
     const pid_t saver = Spawn({e2e::UhrPath(), "/s"}, env, dir + "/uhr.log");
     int firstLeft = -1;
     bool found = false;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    // Every look stops the saver for two screenshots, which on a busy machine
+    // take longer than many steps: once the clock is first seen it runs
+    // undisturbed for as long as moving that far takes (2 pixels a step of
+    // 50 ms), and only then is it looked at again.
+    bool ranOn = false;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (!found && std::chrono::steady_clock::now() < end && WaitFor(saver, 0) == -1) {
         kill(saver, SIGSTOP);
         image = x.Shot(dir + "/a.png");
@@ -280,6 +285,10 @@ bool StoppedOnAStep(xvfb::Server& x, const std::string& dir, bool accelerate, e2
             }
         }
         kill(saver, SIGCONT);
+        if (!found && firstLeft >= 0 && !ranOn) {
+            ranOn = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(moved / 2 * 50));
+        }
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     Stop(saver);
