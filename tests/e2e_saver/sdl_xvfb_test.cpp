@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -252,12 +253,24 @@ std::vector<uint32_t> ClockOf(const e2e::Image& image, const saver::Box& box) {
     return clock;
 }
 
-// The saver running at 10:10 for a while, stopped at a moment when the
-// screen shows a whole step: the gradient everywhere but in one clock
-// square (nothing left behind by the steps) and the same in two snapshots.
-// False when that never comes.
+// The clock square of one image against the other's, wherever each stands.
+void ExpectSameClock(const e2e::Image& composed, const saver::Box& at, const e2e::Image& written,
+                     const saver::Box& writtenAt) {
+    const std::vector<uint32_t> a = ClockOf(composed, at), b = ClockOf(written, writtenAt);
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) differ += a[i] != b[i];
+    EXPECT_TRUE(a == b) << "the clock composed by the X server differs from the one GDI writes in " << differ
+                        << " of " << a.size() << " pixels (at " << at.left << "," << at.top << " and "
+                        << writtenAt.left << "," << writtenAt.top << ")";
+}
+
+// The saver started at `clock` and running for a while, stopped at a
+// moment when the screen shows a whole step: the gradient everywhere but in
+// one clock square (nothing left behind by the steps) and the same in two
+// snapshots.  False when that does not come within `within` of the start
+// (chosen so that the clock still shows the minute it is meant to).
 bool StoppedOnAStep(xvfb::Server& x, const std::string& dir, bool accelerate, e2e::Image& image,
-                    saver::Box& box, const char* clock = "10:10:15", int moved = 40) {
+                    saver::Box& box, const char* clock, int moved, std::chrono::seconds within) {
     std::vector<std::pair<std::string, std::string>> env{
         {"DISPLAY", x.Name()}, {"UHR_HOST", "sdl"}, {"UHR_WINDIR", dir + "/windows"}, {"UHR_SCREEN", ""},
         {"UHR_SCRIPT", ""}, {"UHR_CLOCK", clock}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
@@ -270,7 +283,7 @@ bool StoppedOnAStep(xvfb::Server& x, const std::string& dir, bool accelerate, e2
     // undisturbed for as long as moving that far takes (2 pixels a step of
     // 50 ms), and only then is it looked at again.
     bool ranOn = false;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    auto end = std::chrono::steady_clock::now() + within;
     while (!found && std::chrono::steady_clock::now() < end && WaitFor(saver, 0) == -1) {
         kill(saver, SIGSTOP);
         image = x.Shot(dir + "/a.png");
@@ -295,32 +308,48 @@ bool StoppedOnAStep(xvfb::Server& x, const std::string& dir, bool accelerate, e2
     return found;
 }
 
+// The clock composed by the X server (accelerated) and the one GDI writes,
+// each stopped on a step before its clock has left the minute it is to
+// show: the first started at `first` and looked at within `firstWithin`, the
+// second at `second` within the seconds left of its minute.  A busy machine
+// may not get there in time; the pair is then taken again, for up to
+// 150 s in all (a last pair may take 100 s more; the suite gives a test 300).
+bool SameMinute(xvfb::Server& x, const std::string& dir, const char* first, int moved,
+                std::chrono::seconds firstWithin, const char* second, e2e::Image& composed, saver::Box& at,
+                e2e::Image& written, saver::Box& writtenAt) {
+    const std::chrono::seconds secondWithin(60 - 5 - std::atoi(second + 6));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    while (std::chrono::steady_clock::now() < end) {
+        if (StoppedOnAStep(x, dir, true, composed, at, first, moved, firstWithin) &&
+            StoppedOnAStep(x, dir, false, written, writtenAt, second, 40, secondWithin))
+            return true;
+    }
+    return false;
+}
+
 TEST_F(RealDisplay, TheClockTheServerComposesIsTheOneGdiWrites) {
     mkdir((dir_.path + "/windows").c_str(), 0777);
     e2e::Image composed, written;
     saver::Box at, writtenAt;
-    ASSERT_TRUE(StoppedOnAStep(*x_, dir_.path, true, composed, at))
+    ASSERT_TRUE(SameMinute(*x_, dir_.path, "10:10:15", 40, std::chrono::seconds(40), "10:10:15", composed, at,
+                           written, writtenAt))
         << "the screen never showed one clock square on the gradient\n" << e2e::Slurp(dir_.path + "/uhr.log");
-    ASSERT_TRUE(StoppedOnAStep(*x_, dir_.path, false, written, writtenAt))
-        << e2e::Slurp(dir_.path + "/uhr.log");
     // The same minute, no second hand: the same clock wherever it stands.
-    EXPECT_TRUE(ClockOf(composed, at) == ClockOf(written, writtenAt))
-        << "the clock composed by the X server differs from the one GDI writes";
+    ExpectSameClock(composed, at, written, writtenAt);
 }
 
 }  // namespace
 
 // A face given while the clock moves (the minute turns two seconds in, long
 // before the clock has moved that far) is then composed step by step from
-// what changes: still the clock GDI writes for that minute.
+// what changes: still the clock GDI writes for that minute (10:11, shown
+// until 55 s after the start).
 TEST_F(RealDisplay, TheNextFaceTheServerComposesIsTheOneGdiWrites) {
     mkdir((dir_.path + "/windows").c_str(), 0777);
     e2e::Image composed, written;
     saver::Box at, writtenAt;
-    ASSERT_TRUE(StoppedOnAStep(*x_, dir_.path, true, composed, at, "10:10:58", 160))
+    ASSERT_TRUE(SameMinute(*x_, dir_.path, "10:10:58", 160, std::chrono::seconds(55), "10:11:10", composed, at,
+                           written, writtenAt))
         << "the screen never showed one clock square on the gradient\n" << e2e::Slurp(dir_.path + "/uhr.log");
-    ASSERT_TRUE(StoppedOnAStep(*x_, dir_.path, false, written, writtenAt, "10:11:10"))
-        << e2e::Slurp(dir_.path + "/uhr.log");
-    EXPECT_TRUE(ClockOf(composed, at) == ClockOf(written, writtenAt))
-        << "the clock composed by the X server differs from the one GDI writes";
+    ExpectSameClock(composed, at, written, writtenAt);
 }
