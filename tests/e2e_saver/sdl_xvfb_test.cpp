@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -279,10 +280,10 @@ bool StoppedOnAStep(xvfb::Server& x, const std::string& dir, bool accelerate, e2
     int firstLeft = -1;
     bool found = false;
     // Every look stops the saver for two screenshots, which on a busy machine
-    // take longer than many steps: once the clock is first seen it runs
-    // undisturbed for as long as moving that far takes (2 pixels a step of
+    // take longer than many steps: once the clock is seen it runs undisturbed
+    // for as long as moving the rest of the way takes (2 pixels a step of
     // 50 ms), and only then is it looked at again.
-    bool ranOn = false;
+    int left = 0;  // pixels still to go, as last seen
     auto end = std::chrono::steady_clock::now() + within;
     while (!found && std::chrono::steady_clock::now() < end && WaitFor(saver, 0) == -1) {
         kill(saver, SIGSTOP);
@@ -294,15 +295,12 @@ bool StoppedOnAStep(xvfb::Server& x, const std::string& dir, bool accelerate, e2
                 // Once the clock has moved well away from where it was first
                 // seen: many steps composed.
                 if (firstLeft < 0) firstLeft = box.left;
-                found = std::abs(box.left - firstLeft) >= moved;
+                left = moved - std::abs(box.left - firstLeft);
+                found = left <= 0;
             }
         }
         kill(saver, SIGCONT);
-        if (!found && firstLeft >= 0 && !ranOn) {
-            ranOn = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(moved / 2 * 50));
-        }
-        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100 + std::max(0, left) / 2 * 50));
     }
     Stop(saver);
     return found;
