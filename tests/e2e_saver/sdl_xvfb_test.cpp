@@ -254,17 +254,6 @@ std::vector<uint32_t> ClockOf(const e2e::Image& image, const saver::Box& box) {
     return clock;
 }
 
-// The clock square of one image against the other's, wherever each stands.
-void ExpectSameClock(const e2e::Image& composed, const saver::Box& at, const e2e::Image& written,
-                     const saver::Box& writtenAt) {
-    const std::vector<uint32_t> a = ClockOf(composed, at), b = ClockOf(written, writtenAt);
-    size_t differ = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) differ += a[i] != b[i];
-    EXPECT_TRUE(a == b) << "the clock composed by the X server differs from the one GDI writes in " << differ
-                        << " of " << a.size() << " pixels (at " << at.left << "," << at.top << " and "
-                        << writtenAt.left << "," << writtenAt.top << ")";
-}
-
 // The saver started at `clock` and running for a while, stopped at a
 // moment when the screen shows a whole step: the gradient everywhere but in
 // one clock square (nothing left behind by the steps) and the same in two
@@ -325,15 +314,25 @@ bool SameMinute(xvfb::Server& x, const std::string& dir, const char* first, int 
     return false;
 }
 
-TEST_F(RealDisplay, TheClockTheServerComposesIsTheOneGdiWrites) {
-    mkdir((dir_.path + "/windows").c_str(), 0777);
+// The two clocks of SameMinute compared square for square, wherever each
+// stands (no second hand: the same minute is the same clock).
+void ExpectTheSameClock(xvfb::Server& x, const std::string& dir, const char* first, int moved,
+                        std::chrono::seconds firstWithin, const char* second) {
+    mkdir((dir + "/windows").c_str(), 0777);
     e2e::Image composed, written;
     saver::Box at, writtenAt;
-    ASSERT_TRUE(SameMinute(*x_, dir_.path, "10:10:15", 40, std::chrono::seconds(40), "10:10:15", composed, at,
-                           written, writtenAt))
-        << "the screen never showed one clock square on the gradient\n" << e2e::Slurp(dir_.path + "/uhr.log");
-    // The same minute, no second hand: the same clock wherever it stands.
-    ExpectSameClock(composed, at, written, writtenAt);
+    ASSERT_TRUE(SameMinute(x, dir, first, moved, firstWithin, second, composed, at, written, writtenAt))
+        << "the screen never showed one clock square on the gradient\n" << e2e::Slurp(dir + "/uhr.log");
+    const std::vector<uint32_t> a = ClockOf(composed, at), b = ClockOf(written, writtenAt);
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) differ += a[i] != b[i];
+    EXPECT_TRUE(a == b) << "the clock composed by the X server differs from the one GDI writes in " << differ
+                        << " of " << a.size() << " pixels (at " << at.left << "," << at.top << " and "
+                        << writtenAt.left << "," << writtenAt.top << ")";
+}
+
+TEST_F(RealDisplay, TheClockTheServerComposesIsTheOneGdiWrites) {
+    ExpectTheSameClock(*x_, dir_.path, "10:10:15", 40, std::chrono::seconds(40), "10:10:15");
 }
 
 }  // namespace
@@ -343,11 +342,5 @@ TEST_F(RealDisplay, TheClockTheServerComposesIsTheOneGdiWrites) {
 // what changes: still the clock GDI writes for that minute (10:11, shown
 // until 55 s after the start).
 TEST_F(RealDisplay, TheNextFaceTheServerComposesIsTheOneGdiWrites) {
-    mkdir((dir_.path + "/windows").c_str(), 0777);
-    e2e::Image composed, written;
-    saver::Box at, writtenAt;
-    ASSERT_TRUE(SameMinute(*x_, dir_.path, "10:10:58", 160, std::chrono::seconds(55), "10:11:10", composed, at,
-                           written, writtenAt))
-        << "the screen never showed one clock square on the gradient\n" << e2e::Slurp(dir_.path + "/uhr.log");
-    ExpectSameClock(composed, at, written, writtenAt);
+    ExpectTheSameClock(*x_, dir_.path, "10:10:58", 160, std::chrono::seconds(55), "10:11:10");
 }
