@@ -177,19 +177,13 @@ struct Bands {
 }  // namespace
 
 bool XAccelerator::MaskRow(const uint32_t* row, int y, uint32_t key) {
-    uint8_t fresh[2 * 512];
     const size_t bytes = size_t(maskBytes_);
     uint8_t* own = maskBits_.data() + size_t(y) * bytes;
     uint8_t* keyed = maskBits_.data() + size_t(maskH_ + y) * bytes;
-    if (bytes > sizeof fresh / 2) {
-        // A row too long for the scratch: compared through freshBits_.
-        freshBits_.resize(2 * bytes);
-        MaskBits(row, maskW_, key, freshBits_.data(), freshBits_.data() + bytes);
-        if (std::memcmp(own, freshBits_.data(), bytes) == 0) return false;
-        std::memcpy(own, freshBits_.data(), bytes);
-        std::memcpy(keyed, freshBits_.data() + bytes, bytes);
-        return true;
-    }
+    // The row's bits made aside (freshBits_ is not in use while a sprite is
+    // sent as what changed), then compared with the kept ones.
+    if (freshBits_.size() < 2 * bytes) freshBits_.resize(2 * bytes);
+    uint8_t* fresh = freshBits_.data();
     MaskBits(row, maskW_, key, fresh, fresh + bytes);
     if (std::memcmp(own, fresh, bytes) == 0) return false;
     std::memcpy(own, fresh, bytes);

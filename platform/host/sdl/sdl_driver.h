@@ -14,7 +14,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -53,8 +52,8 @@ public:
 
 private:
     XAccelerator(struct _XDisplay* x11, unsigned long window) : x11_(x11), window_(window) {}
-    // Pixels of ours as an image of the window's depth, sent into `drawable`.
-    // Only the rectangle (x, y, w, h) of them.
+    // Pixels of ours as an image of the window's depth, sent into `drawable`:
+    // all of them, or only the rectangle (x, y, w, h) of them.
     void Put(unsigned long drawable, const uint32_t* pixels, int width, int height, int pitch);
     void Put(unsigned long drawable, const uint32_t* pixels, int width, int height, int pitch, int x, int y, int w,
              int h);
