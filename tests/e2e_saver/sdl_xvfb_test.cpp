@@ -335,8 +335,6 @@ TEST_F(RealDisplay, TheClockTheServerComposesIsTheOneGdiWrites) {
     ExpectTheSameClock(*x_, dir_.path, "10:10:15", 40, std::chrono::seconds(40), "10:10:15");
 }
 
-}  // namespace
-
 // A face given while the clock moves (the minute turns two seconds in, long
 // before the clock has moved that far) is then composed step by step from
 // what changes: still the clock GDI writes for that minute (10:11, shown
@@ -344,3 +342,5 @@ TEST_F(RealDisplay, TheClockTheServerComposesIsTheOneGdiWrites) {
 TEST_F(RealDisplay, TheNextFaceTheServerComposesIsTheOneGdiWrites) {
     ExpectTheSameClock(*x_, dir_.path, "10:10:58", 160, std::chrono::seconds(55), "10:11:10");
 }
+
+}  // namespace
