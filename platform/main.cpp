@@ -136,7 +136,9 @@ int main(int argc, char** argv) {
     if (faults) std::printf("%s\n%s\n", user::StatsLine().c_str(), kernel::faults::ProbeLine(true).c_str());
     std::fflush(stdout);
     user::EndSession();
-    bool restart = driver->WantsRestart();
+    // A signal ends the run for good, even one that came after the size
+    // changed and before the program had ended for it.
+    bool restart = driver->WantsRestart() && !host::EndRequested();
     driver->Close();
     if (restart) {
         // The window changed size: the saver starts again at the new one.

@@ -228,6 +228,9 @@ public:
     virtual void ShowPointer(bool visible) = 0;
     // Where the pointer is when the program starts.
     virtual void InitialPointer(int& x, int& y) { x = Width() / 2; y = Height() / 2; }
+    // The monitors the screen spans, in screen pixels, the primary one
+    // first; a screen on one monitor is that monitor.
+    virtual std::vector<Rect> Monitors() { return {Rect{0, 0, Width(), Height()}}; }
     // The platform's visible top-level windows, top first, each with its
     // handle, its window rectangle in screen pixels and whether it is the
     // active one, whenever that list

@@ -85,7 +85,9 @@ protected:
     std::string log() const { return dir_.path + "/uhr.log"; }
     std::string shot(const char* name) const { return dir_.path + "/" + name; }
 
-    // A desktop switch there and back: the window is unmapped, then mapped.
+    // A desktop switch there and back: the window is unmapped, then mapped,
+    // and given the keyboard again (what a window manager does; on a bare
+    // server the focus stays wherever it went).
     void SwitchAwayAndBack() {
         std::string window = "$(xdotool search --pid " + std::to_string(uhr_) + " | head -n 1)";
         ASSERT_EQ(0, x_->Run("true; export DISPLAY=" + x_->Name() + "; w=" + window + " && [ -n \"$w\" ] && xdotool windowunmap --sync $w"));
@@ -93,7 +95,8 @@ protected:
         ASSERT_TRUE(screen::Eventually(*x_, shot("away.png"), [](const e2e::Image& i) {
             return i.At(320, 470) == 0u && i.At(10, 470) == 0u;
         }));
-        ASSERT_EQ(0, x_->Run("true; export DISPLAY=" + x_->Name() + "; w=" + window + " && xdotool windowmap --sync $w"));
+        ASSERT_EQ(0, x_->Run("true; export DISPLAY=" + x_->Name() + "; w=" + window +
+                             " && xdotool windowmap --sync $w && xdotool windowfocus $w"));
     }
 
     // The window made smaller and its size given back: each time the

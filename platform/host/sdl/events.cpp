@@ -179,8 +179,10 @@ void SdlDriver::Translate(const SDL_Event& e) {
         if (TakeEndRequest(end)) Push(end);
         return;
     }
-    // A display program takes no input: the daemon does.
-    if (foreign_ && e.type != SDL_WINDOWEVENT) return;
+    // A display program takes no input: the daemon does.  A protected saver
+    // takes none while another client holds the keyboard: a prompt would
+    // open whose keys all went elsewhere.
+    if ((foreign_ || (hold_ && !keyboardHeld_)) && e.type != SDL_WINDOWEVENT) return;
     switch (e.type) {
     case SDL_WINDOWEVENT: {
         // The hold may have gone with the focus or the window's map state.
@@ -189,7 +191,8 @@ void SdlDriver::Translate(const SDL_Event& e) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (foreign_) return;
+            // The hold keeps the keyboard whoever has the focus.
+            if (foreign_ || hold_) return;
             if (native_) {
                 // The focus going from one of our windows to another is no
                 // change for the program: only a loss that no window of

@@ -48,11 +48,19 @@ bool SdlDriver::OpenForeign(const Settings& settings, std::string& error) {
                 Hex(xwindow_) + " on this display";
         return false;
     }
+    if (a.c_class == InputOnly) {
+        error = std::string(settings.displayWindow ? "-window-id" : "-root") + ": the window " + Hex(xwindow_) +
+                " is an input-only window, which shows nothing drawn into it";
+        return false;
+    }
     XSelectInput(x11_, xwindow_, ExposureMask | StructureNotifyMask);
     XSync(x11_, False);
 
     // A display program never holds the daemon's own blanking off.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window is all there is to draw into: SDL need not find a monitor
+    // (RandR lists none while the screen's outputs are switched off).
+    SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("DISPLAY: cannot open the display: ") + SDL_GetError();
         return false;

@@ -113,6 +113,7 @@ public:
     void WarpPointer(int x, int y) override;
     void ShowPointer(bool visible) override;
     void InitialPointer(int& x, int& y) override;
+    std::vector<Rect> Monitors() override;
 
     // framebuffer.cpp
     int Width() const override { return width_; }
@@ -143,6 +144,11 @@ private:
     // at the start and taken again whenever they were lost.
     void StartHolding();
     void KeepHolding();
+    // A window of the whole screen again in place of one another client
+    // destroyed; GDI's pixels go over into it.
+    void ReplaceWindow();
+    // The keyboard to the saver's window, which no window manager focuses.
+    void TakeFocus();
 
     // window.cpp: a thread that turns an ending signal into SDL_QUIT, so
     // that a wait for SDL's events ends at once.
@@ -160,7 +166,8 @@ private:
     // false, without waiting, while the video still starts.  A failure ends
     // the run (RunEnd, status 2) with the message an Open would give.
     bool FinishOpen(bool wait);
-    SDL_Window* MakeWindow(Uint32 flags, std::string& error) const;
+    // At the display's centre, or at (left, top) when `placed`.
+    SDL_Window* MakeWindow(Uint32 flags, std::string& error, bool placed = false, int left = 0, int top = 0) const;
     void ShowWholeScreen(SDL_Window* window);  // the one window of the whole screen
     Uint32 FullScreenFlag(const Settings& settings, int displayWidth, int displayHeight, bool manager) const;
     static std::string VideoError(const Settings& settings, const std::string& sdlError);
@@ -250,6 +257,10 @@ private:
     bool cursorHidden_ = false;
     bool warped_ = false;
     bool holdAsked_ = false;
+    bool keyboardHeld_ = false;    // hold_: the grab of the keyboard is ours
+    bool heldElsewhere_ = false;   // hold_: another client's grab was said on stderr
+    bool windowLost_ = false;      // another client destroyed a window of SDL's
+    std::vector<Rect> monitors_;   // in screen pixels; empty: the whole screen
 };
 
 // The changed rectangles as the display is sent them: one below another and

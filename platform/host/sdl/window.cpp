@@ -28,6 +28,9 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     // is the system menu's, never the end of the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click that activates a window goes through, as the default answer
+    // to WM_MOUSEACTIVATE has it; SDL would drop it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     StartSignalWatch();
     // The saver seeds its start from the tick count: counted from the
     // program's start it is nearly the same in every run.
@@ -56,6 +59,8 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     // readable on a large display: every pixel as 2 x 2 from 2160 rows up.
     native_ = settings.nativeWindows && !settings.screenGiven;
     scale_ = settings.scale ? settings.scale : (settings.nativeWindows && mode.h >= 2160 ? 2 : 1);
+    // The desktop's monitors, for the dialogs to lie on one of them.
+    if (native_ && settings.displayVariable == "DISPLAY") monitors_ = ScreenMonitors();
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (settings.screenGiven) {
         width_ = settings.width;
@@ -92,9 +97,10 @@ Uint32 SdlDriver::FullScreenFlag(const Settings& settings, int displayWidth, int
     return 0;
 }
 
-SDL_Window* SdlDriver::MakeWindow(Uint32 flags, std::string& error) const {
-    SDL_Window* window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width_ * scale_, height_ * scale_, flags);
+SDL_Window* SdlDriver::MakeWindow(Uint32 flags, std::string& error, bool placed, int left, int top) const {
+    SDL_Window* window = SDL_CreateWindow(title_.c_str(), placed ? left : SDL_WINDOWPOS_CENTERED,
+                                          placed ? top : SDL_WINDOWPOS_CENTERED, width_ * scale_, height_ * scale_,
+                                          flags);
     if (!window) error = std::string("UHR_HOST: cannot open a window: ") + SDL_GetError();
     return window;
 }
@@ -114,14 +120,16 @@ bool SdlDriver::StartVideoBehind(const Settings& settings) {
     if (driver && *driver && std::strcmp(driver, "x11") != 0) return false;
     // A display that cannot be opened gets SDL's own word for it.
     if (!ReadScreen(screen_)) return false;
-    if (!screen_.oneMonitor) {
-        CloseScreenConnection(screen_);
-        return false;
-    }
     scale_ = settings.scale ? settings.scale : 1;
     width_ = std::max(1, screen_.width / scale_);
     height_ = std::max(1, screen_.height / scale_);
-    windowFlags_ = SDL_WINDOW_SHOWN | FullScreenFlag(settings, screen_.width, screen_.height, screen_.windowManager);
+    monitors_ = screen_.monitors;
+    // The saver's window is the X screen saver's kind: one override-redirect
+    // window of the whole screen, over every monitor, which no window manager
+    // frames, moves, shrinks to one monitor or stacks below another window
+    // (the manager's frame offset the pointer's first position, so that the
+    // saver ended at once).  It takes the keyboard itself (TakeFocus).
+    windowFlags_ = SDL_WINDOW_SHOWN;
     videoSettings_ = settings;
     videoReady_ = false;
     behind_ = true;
@@ -143,12 +151,8 @@ void SdlDriver::StartVideo() {
         return;
     }
     videoOk_ = true;
-    SDL_DisplayMode mode;
-    // SDL's first display is the one monitor RandR named; should it differ
-    // after all, SDL makes the window cover that display.
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && (mode.w != screen_.width || mode.h != screen_.height))
-        windowFlags_ |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    madeWindow_ = MakeWindow(windowFlags_, videoError_);
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
+    madeWindow_ = MakeWindow(windowFlags_, videoError_, true, 0, 0);
     SDL_Surface* surface = madeWindow_ ? SDL_GetWindowSurface(madeWindow_) : nullptr;
     if (surface && !SDL_MUSTLOCK(surface)) {
         // The window surface's memory touched and shown once (black, as the
@@ -182,6 +186,7 @@ bool SdlDriver::FinishOpen(bool wait) {
         throw RunEnd{2};
     }
     SDL_StartTextInput();
+    TakeFocus();
     if (holdAsked_) StartHolding();
     if (cursorHidden_) SDL_ShowCursor(SDL_DISABLE);
     if (warped_) SDL_WarpMouseInWindow(window_, lastX_ * scale_, lastY_ * scale_);
@@ -220,7 +225,9 @@ void SdlDriver::Close() {
     for (View& view : views_) SDL_DestroyWindow(view.window);
     views_.clear();
     if (x) XSync(x, False);
-    if (open && (window_ || native_ || started)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL would wait for ever for a window another client destroyed to be
+    // unmapped: with one, the process ends with SDL's video as it is.
+    if (open && !windowLost_ && (window_ || native_ || started)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     window_ = nullptr;
     native_ = false;
     CloseForeign();
@@ -276,11 +283,46 @@ void SdlDriver::ShowPointer(bool visible) {
     else if (!foreign_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+std::vector<Rect> SdlDriver::Monitors() {
+    if (monitors_.empty()) return Driver::Monitors();
+    std::vector<Rect> monitors;
+    for (const Rect& m : monitors_)
+        monitors.push_back(Rect{m.left / scale_, m.top / scale_, m.right / scale_, m.bottom / scale_});
+    return monitors;
+}
+
+void SdlDriver::TakeFocus() {
+    if (!window_ || native_ || foreign_) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XRaiseWindow(info.info.x11.display, info.info.x11.window);
+    XSetInputFocus(info.info.x11.display, info.info.x11.window, RevertToParent, CurrentTime);
+    XFlush(info.info.x11.display);
+}
+
 void SdlDriver::InitialPointer(int& x, int& y) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
     if (behind_) {
         // The window will cover the screen from its top left corner.
         x = screen_.pointerKnown ? screen_.pointerX / scale_ : width_ / 2;
         y = screen_.pointerKnown ? screen_.pointerY / scale_ : height_ / 2;
+    } else if (!native_ && !foreign_ && window_ && SDL_GetWindowWMInfo(window_, &info) &&
+               info.subsystem == SDL_SYSWM_X11) {
+        // Where the server has the pointer, against the window's real place
+        // (a window manager's frame puts it elsewhere than SDL was told).
+        Display* d = info.info.x11.display;
+        Window root = None, child = None;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        if (XQueryPointer(d, info.info.x11.window, &root, &child, &rx, &ry, &wx, &wy, &mask)) {
+            x = wx / scale_;
+            y = wy / scale_;
+        } else {
+            x = width_ / 2;
+            y = height_ / 2;
+        }
     } else if (native_) {
         SDL_GetGlobalMouseState(&x, &y);
         x /= scale_;

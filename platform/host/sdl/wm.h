@@ -2,6 +2,10 @@
 // and the screen's size and shape before SDL's video starts.
 #pragma once
 
+#include <vector>
+
+#include "host.h"
+
 struct _XDisplay;  // Xlib's Display
 
 namespace host::sdl {
@@ -20,6 +24,7 @@ struct ScreenFacts {
     int width = 0;             // the screen's size in pixels
     int height = 0;
     bool oneMonitor = false;   // one monitor shows all of the screen (RandR says so)
+    std::vector<Rect> monitors; // as ScreenMonitors()
     bool windowManager = true; // as WindowManagerRuns()
     bool pointerKnown = false; // the pointer is on this screen, at:
     int pointerX = 0;
@@ -34,6 +39,10 @@ struct ScreenFacts {
 // opens connections of its own.
 bool ReadScreen(ScreenFacts& facts);
 void CloseScreenConnection(ScreenFacts& facts);
+
+// The monitors of the default screen of `x11` (of DISPLAY when null), the
+// primary one first: RandR's monitors, else the whole screen.  Empty when the display cannot be opened.
+std::vector<Rect> ScreenMonitors(::_XDisplay* x11 = nullptr);
 
 // Makes an X protocol error (a request about a window another client has
 // destroyed in the meantime, say) a line on stderr instead of the end of the
