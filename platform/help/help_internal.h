@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "user/dlg_internal.h"
+#include "controls/dlg_internal.h"
 
 namespace help {
 

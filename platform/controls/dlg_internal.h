@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "kernel/resources.h"
-#include "user_internal.h"
+#include "user/user_internal.h"
 #include "win16.h"
 
 namespace dlg {
