@@ -36,7 +36,8 @@ bool SdlDriver::OpenForeign(const Settings& settings, std::string& error) {
     x11_ = XOpenDisplay(nullptr);
     if (!x11_) {
         const char* name = XDisplayName(nullptr);
-        error = std::string("DISPLAY: cannot open the display \"") + (name ? name : "") + "\"";
+        if (!name || !*name) error = "DISPLAY is not set: a display program draws into a window of an X display";
+        else error = std::string("DISPLAY: cannot open the display \"") + name + "\"";
         return false;
     }
     XSetErrorHandler(IgnoreError);
