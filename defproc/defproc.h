@@ -1,8 +1,8 @@
 /*
  * defproc.h - DefaultSaverProc: the saver window's default handling, with
- * which SCREENSAVERPROC ends, and the state of a close attempt.  It is the
- * part of the shell that the clock calls, so it builds below the clock
- * (shell/ itself, which registers SCREENSAVERPROC, builds above it).
+ * which SCREENSAVERPROC ends, and the state of a close attempt.  The clock
+ * calls it, so it builds below the clock; the shell, which registers
+ * SCREENSAVERPROC, builds above both.
  */
 #ifndef UHR_DEFPROC_H
 #define UHR_DEFPROC_H
