@@ -75,7 +75,7 @@ void SdlDriver::SetScreen(int width, int height, int scale) {
 
 std::string SdlDriver::VideoError(const Settings& settings, const std::string& sdlError) {
     if (settings.display.empty())
-        return "UHR_HOST: cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set): " + sdlError;
+        return "DISPLAY is not set: UHR_HOST=sdl opens a window on an X display (UHR_HOST=headless runs without one)";
     return settings.displayVariable + ": cannot open the display \"" + settings.display + "\": " + sdlError +
            " (UHR_HOST=headless runs without one)";
 }
