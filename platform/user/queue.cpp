@@ -82,6 +82,7 @@ void PresentChanges() {
     gdi::RectList& dirty = State().dirty;
     gdi::TakeDirtyRects(dirty);
     if (!d || dirty.empty()) return;
+    gdi::ReadyToPresent(dirty);
     std::vector<host::Rect>& rects = State().presented;
     rects.clear();
     for (const RECT& r : dirty) rects.push_back(host::Rect{r.left, r.top, r.right, r.bottom});
