@@ -81,6 +81,7 @@ struct Settings {
     std::string scriptPath;      // UHR_SCRIPT, empty for none
     std::string display;         // the display asked for (DISPLAY, else WAYLAND_DISPLAY); empty: none
     std::string displayVariable; // the variable that names it
+    std::string waylandDisplay;  // WAYLAND_DISPLAY, whatever DISPLAY says; empty: not set
     std::string title;           // the sdl window's title (set by the start-up)
     // Display-program mode (set by the start-up from -root / -window-id):
     // draw into another program's window, take no input, grab nothing.
@@ -238,12 +239,26 @@ public:
         Rect rect;
         bool active;  // the platform's active window (the keyboard's)
         bool menu;    // a popup menu: it never takes the keyboard
+        uint32_t owner = 0;  // the top-level window that owns it (a dialog's, a menu's); 0: none
         bool operator==(const TopLevel& o) const {
-            return id == o.id && active == o.active && menu == o.menu && rect.left == o.rect.left && rect.top == o.rect.top &&
-                   rect.right == o.rect.right && rect.bottom == o.rect.bottom;
+            return id == o.id && active == o.active && menu == o.menu && owner == o.owner &&
+                   rect.left == o.rect.left && rect.top == o.rect.top && rect.right == o.rect.right &&
+                   rect.bottom == o.rect.bottom;
         }
     };
     virtual void ArrangeTopLevels(const std::vector<TopLevel>& topFirst) { (void)topFirst; }
+    // The window system moves this top-level window itself, following the
+    // pointer (a caption drag, the system menu's move), as a window manager
+    // does: true when it took that on, and the platform then tracks nothing
+    // and keeps the window where it is on its screen.  False: the platform
+    // moves it.
+    virtual bool MoveTopLevel(uint32_t window) {
+        (void)window;
+        return false;
+    }
+    // The monitors, primary first, in screen pixels (they may overlap, and
+    // may leave parts of the screen uncovered).
+    virtual std::vector<Rect> Monitors() { return {Rect{0, 0, Width(), Height()}}; }
     // Whether the program should be started again once it has ended: the
     // window it draws into changed size (display-program mode).
     virtual bool WantsRestart() const { return false; }
@@ -298,13 +313,15 @@ const DriverBootstrap* FindDriver(const std::string& name);
 // "sdl or headless": the names for a message.
 std::string DriverNames();
 // The driver the start-up uses: the one UHR_HOST names; else headless for a
-// script; else the first in the table that is available: the sdl driver
-// when a display is asked for (and then it must open), else headless.
+// script; else the first in the table that is available: the wayland driver
+// when WAYLAND_DISPLAY names a display, the sdl driver when DISPLAY does (and
+// then it must open), else headless.
 const DriverBootstrap* ChooseDriver(const Settings& settings);
 // Makes the driver of that name; null for an unknown name.
 std::unique_ptr<Driver> CreateDriver(const std::string& name);
 
-// The drivers' bootstraps (sdl/window.cpp, headless/driver.cpp).
+// The drivers' bootstraps (wayland/display.cpp, sdl/window.cpp, headless/driver.cpp).
+extern const DriverBootstrap kWaylandBootstrap;
 extern const DriverBootstrap kSdlBootstrap;
 extern const DriverBootstrap kHeadlessBootstrap;
 

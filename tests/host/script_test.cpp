@@ -68,8 +68,10 @@ TEST(HostSettings, TheDriverIsTheNamedOneElseTheDisplayAskedForElseHeadless) {
     } cases[] = {
         {{}, "headless", ""},
         {{{"DISPLAY", ":7"}}, "sdl", "DISPLAY"},
-        {{{"WAYLAND_DISPLAY", "wayland-1"}}, "sdl", "WAYLAND_DISPLAY"},
-        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}}, "sdl", "DISPLAY"},
+        {{{"WAYLAND_DISPLAY", "wayland-1"}}, "wayland", "WAYLAND_DISPLAY"},
+        // A Wayland session's XWayland names an X display too: Wayland wins.
+        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}}, "wayland", "DISPLAY"},
+        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}, {"UHR_HOST", "sdl"}}, "sdl", "DISPLAY"},
         {{{"DISPLAY", ""}}, "headless", ""},
         {{{"DISPLAY", ":7"}, {"UHR_SCRIPT", "/etc/hostname"}}, "headless", "DISPLAY"},
         {{{"DISPLAY", ":7"}, {"UHR_HOST", "headless"}}, "headless", "DISPLAY"},
