@@ -56,7 +56,7 @@ TEST(HostSettings, ReadFromTheEnvironment) {
     EXPECT_FALSE(s.screenGiven);
 }
 
-TEST(HostSettings, TheDriverIsTheNamedOneElseTheDisplayAskedForElseHeadless) {
+TEST(HostSettings, TheDriverIsTheNamedOneElseHeadlessForAScriptElseTheDisplayAskedFor) {
     auto lookup = [](const char* name) -> const char* {
         auto it = g_env.find(name);
         return it == g_env.end() ? nullptr : it->second.c_str();
@@ -66,13 +66,13 @@ TEST(HostSettings, TheDriverIsTheNamedOneElseTheDisplayAskedForElseHeadless) {
         const char* driver;
         const char* variable;  // the display's, when one is asked for
     } cases[] = {
-        {{}, "headless", ""},
+        {{}, nullptr, ""},
         {{{"DISPLAY", ":7"}}, "sdl", "DISPLAY"},
         {{{"WAYLAND_DISPLAY", "wayland-1"}}, "wayland", "WAYLAND_DISPLAY"},
         // A Wayland session's XWayland names an X display too: Wayland wins.
         {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}}, "wayland", "DISPLAY"},
         {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}, {"UHR_HOST", "sdl"}}, "sdl", "DISPLAY"},
-        {{{"DISPLAY", ""}}, "headless", ""},
+        {{{"DISPLAY", ""}}, nullptr, ""},  // no display and no host named: none
         {{{"DISPLAY", ":7"}, {"UHR_SCRIPT", "/etc/hostname"}}, "headless", "DISPLAY"},
         {{{"DISPLAY", ":7"}, {"UHR_HOST", "headless"}}, "headless", "DISPLAY"},
         {{{"UHR_HOST", "sdl"}}, "sdl", ""},
@@ -83,8 +83,7 @@ TEST(HostSettings, TheDriverIsTheNamedOneElseTheDisplayAskedForElseHeadless) {
         std::string error;
         ASSERT_TRUE(host::ReadSettings(s, error, lookup)) << error;
         const host::DriverBootstrap* d = host::ChooseDriver(s);
-        ASSERT_NE(d, nullptr);
-        EXPECT_STREQ(d->name, c.driver) << testing::PrintToString(c.env);
+        EXPECT_STREQ(d ? d->name : nullptr, c.driver) << testing::PrintToString(c.env);
         EXPECT_EQ(s.displayVariable, c.variable);
     }
     g_env = {};

@@ -265,8 +265,10 @@ private:
 
 std::unique_ptr<Driver> CreateHeadlessDriver() { return std::make_unique<HeadlessDriver>(); }
 
+// Never taken unasked: without a display, and without UHR_HOST or a
+// script, the start-up says there is no display instead of running unseen.
 const DriverBootstrap kHeadlessBootstrap = {"headless", "no display: a framebuffer in memory",
-                                            [](const Settings&) { return true; }, CreateHeadlessDriver};
+                                            [](const Settings&) { return false; }, CreateHeadlessDriver};
 
 bool OpenHeadlessWithScript(Driver& driver, const Settings& settings, const std::string& script,
                             std::string& error) {

@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-#include "sdl_driver.h"
+#include "driver.h"
 
 namespace host::sdl {
 namespace {

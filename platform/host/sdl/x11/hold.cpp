@@ -6,30 +6,31 @@
 // it over, so the hold is checked every few hundred milliseconds and on
 // every change of focus or visibility, and taken again.  The grabs go through
 // SDL's own connection, so that the grabbed input still reaches SDL.
-#include <SDL_syswm.h>
+#include "host.h"
+#include "x11.h"
+
+// Last: Xlib defines names that other headers use.
 #include <X11/Xlib.h>
 
-#include "sdl_driver.h"
+namespace host::sdl::x11 {
 
-namespace host::sdl {
-
-void SdlDriver::StartHolding() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    hold_ = true;
-    sdlX11_ = info.info.x11.display;
-    sdlXWindow_ = info.info.x11.window;
-    SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
-    nextHold_ = Ticks();
-    KeepHolding();
+std::unique_ptr<Hold> Hold::Take(SDL_Window* window) {
+    XWindow x = WindowOf(window);
+    if (!x) return nullptr;
+    SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
+    std::unique_ptr<Hold> hold(new Hold(x));
+    hold->Soon();
+    hold->Keep();
+    return hold;
 }
 
-void SdlDriver::KeepHolding() {
-    if (!hold_ || int32_t(Ticks() - nextHold_) < 0) return;
-    nextHold_ = Ticks() + 250;
-    Display* x = sdlX11_;
-    Window w = sdlXWindow_;
+void Hold::Soon() { next_ = Ticks(); }
+
+void Hold::Keep() {
+    if (int32_t(Ticks() - next_) < 0) return;
+    next_ = Ticks() + 250;
+    Display* x = window_.display;
+    Window w = window_.window;
     XWindowAttributes a;
     if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable) return;  // no grab on an unmapped window
     // Taking a grab we hold already is a no-op; one that was lost comes back.
@@ -57,4 +58,4 @@ void SdlDriver::KeepHolding() {
     XFlush(x);
 }
 
-}  // namespace host::sdl
+}  // namespace host::sdl::x11

@@ -11,34 +11,25 @@
 // upload (the background once, a sprite once a second) ends with a round
 // trip that tells whether the server took it; errors caught then make the
 // accelerator of no more use, and GDI writes the pixels itself again.
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "accelerator.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "sdl_driver.h"
+// Last: Xlib defines names that other headers use.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
-namespace host::sdl {
+namespace host::sdl::x11 {
 namespace {
-
-bool g_caught = false;
-int CatchError(Display*, XErrorEvent*) {
-    g_caught = true;
-    return 0;
-}
 
 // A round trip with errors caught: true when the server took every request
 // sent so far.
 bool Synced(Display* x11) {
-    g_caught = false;
-    auto previous = XSetErrorHandler(CatchError);
-    XSync(x11, False);
-    XSetErrorHandler(previous);
-    return !g_caught;
+    ErrorTrap trap;
+    return trap.Synced(x11);
 }
 
 int HostByteOrder() {
@@ -56,8 +47,10 @@ GC PlainGc(Display* x11, Drawable on) {
 
 }  // namespace
 
-std::unique_ptr<XAccelerator> XAccelerator::Open(Display* x11, unsigned long window, int width, int height) {
-    if (!x11 || !window) return nullptr;
+std::unique_ptr<XAccelerator> XAccelerator::Open(const XWindow& on, int width, int height) {
+    if (!on) return nullptr;
+    Display* x11 = on.display;
+    const unsigned long window = on.window;
     XWindowAttributes a;
     if (!XGetWindowAttributes(x11, window, &a) || a.width != width || a.height != height || a.depth != 24 ||
         !a.visual || (a.visual->c_class != TrueColor && a.visual->c_class != DirectColor) ||
@@ -470,19 +463,4 @@ bool XAccelerator::Owes(const std::vector<Rect>& rects) const {
     return false;
 }
 
-Accelerator* SdlDriver::ScreenAccelerator() {
-    if (!direct_ || views_.size() != 1 || native_ || foreign_ || scale_ != 1) return nullptr;
-    if (!acceleratorTried_) {
-        acceleratorTried_ = true;
-        const char* off = std::getenv("UHR_ACCELERATE");
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if ((!off || std::strcmp(off, "0") != 0) && SDL_GetWindowWMInfo(views_.front().window, &info) &&
-            info.subsystem == SDL_SYSWM_X11) {
-            accelerator_ = XAccelerator::Open(info.info.x11.display, info.info.x11.window, width_, height_);
-        }
-    }
-    return accelerator_ && !accelerator_->Broken() ? accelerator_.get() : nullptr;
-}
-
-}  // namespace host::sdl
+}  // namespace host::sdl::x11

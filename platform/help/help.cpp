@@ -27,7 +27,7 @@
 #include "help_internal.h"
 #include "kernel/faults.h"
 
-namespace dlg {
+namespace help {
 namespace {
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
@@ -131,33 +131,33 @@ bool ParseHelpFile(const std::string& content, HelpFile& file) {
     return !file.topics.empty();
 }
 
-}  // namespace dlg
+}  // namespace help
 
 BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data) {
     (void)window;
     if (kernel::faults::ShouldFail(kernel::faults::Kind::WinHelp)) return FALSE;
     switch (command) {
     case HELP_QUIT:
-        dlg::CloseHelpWindow();
+        help::CloseHelpWindow();
         return TRUE;
     case HELP_CONTEXT:
     case HELP_CONTEXTPOPUP:
     case HELP_INDEX: {
         if (!helpFile || !*helpFile) return FALSE;
         std::string content;
-        if (!dlg::ReadWholeFile(dlg::ResolveHelpPath(helpFile), content)) return FALSE;
-        dlg::HelpFile file;
-        if (!dlg::ParseHelpFile(content, file)) return FALSE;
+        if (!help::ReadWholeFile(help::ResolveHelpPath(helpFile), content)) return FALSE;
+        help::HelpFile file;
+        if (!help::ParseHelpFile(content, file)) return FALSE;
         if (file.title.empty()) file.title = helpFile;
-        const dlg::HelpTopic* topic = &file.topics.front();
-        dlg::HelpTopic missing{data, "Thema nicht gefunden",
+        const help::HelpTopic* topic = &file.topics.front();
+        help::HelpTopic missing{data, "Thema nicht gefunden",
                                {"Das angeforderte Thema ist in dieser Hilfedatei nicht vorhanden."}};
         if (command != HELP_INDEX) {
             topic = &missing;
-            for (const dlg::HelpTopic& t : file.topics)
+            for (const help::HelpTopic& t : file.topics)
                 if (t.context == data) topic = &t;
         }
-        return dlg::ShowHelpWindow(file, *topic) ? TRUE : FALSE;
+        return help::ShowHelpWindow(file, *topic) ? TRUE : FALSE;
     }
     case HELP_SETINDEX:
         return TRUE;

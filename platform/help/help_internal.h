@@ -1,12 +1,15 @@
-// The help engine inside the platform: a help file as read, and its window.
+// The help program: a help file as read, and its window.  It is a program
+// of its own on the platform's calls, as the help program is on the
+// platform, with a few of the controls' helpers (system colour brushes,
+// mnemonics): it registers its own window classes when it first shows.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "dlg_internal.h"
+#include "controls/dlg_internal.h"
 
-namespace dlg {
+namespace help {
 
 struct HelpTopic {
     DWORD context = 0;
@@ -29,4 +32,7 @@ bool ShowHelpWindow(const HelpFile& file, const HelpTopic& topic);
 // The help window now, 0 when none is open.
 HWND HelpWindow();
 
-}  // namespace dlg
+// Closes the help window, if one is open (HELP_QUIT).
+void CloseHelpWindow();
+
+}  // namespace help

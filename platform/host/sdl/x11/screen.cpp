@@ -1,15 +1,18 @@
 // A short connection of our own asks the X server whether a window manager
 // runs, before SDL makes the screen's window, and what the screen is like
 // before SDL's video has started.
-#include "wm.h"
+#include "screen.h"
 
+#include <cstdio>
+
+#include "x11.h"
+
+// Last: Xlib defines names that other headers use.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
-#include <cstdio>
-
-namespace host::sdl {
+namespace host::sdl::x11 {
 namespace {
 
 // The window the root's _NET_SUPPORTING_WM_CHECK names, or None.
@@ -27,14 +30,6 @@ Window SupportingWindow(Display* x11, Window of) {
         named = *reinterpret_cast<Window*>(data);
     if (data) XFree(data);
     return named;
-}
-
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-
-int ReportError(Display*, XErrorEvent* e) {
-    std::fprintf(stderr, "uhr: X error %d (request %d.%d, resource 0x%lx) ignored\n", int(e->error_code),
-                 int(e->request_code), int(e->minor_code), static_cast<unsigned long>(e->resourceid));
-    return 0;
 }
 
 // Whether the screen shows as exactly one monitor that covers all of it:
@@ -60,12 +55,11 @@ bool ManagerRuns(Display* x11) {
     if (!runs) {
         // A manager that only speaks EWMH: the root names a window that
         // names itself (a stale property names a window that is gone).
-        auto previous = XSetErrorHandler(IgnoreErrors);
+        ErrorTrap trap;
         Window root = RootWindow(x11, screen);
         Window named = SupportingWindow(x11, root);
         runs = named != None && SupportingWindow(x11, named) == named;
-        XSync(x11, False);
-        XSetErrorHandler(previous);
+        (void)trap.Synced(x11);
     }
     return runs;
 }
@@ -104,6 +98,4 @@ void CloseScreenConnection(ScreenFacts& facts) {
     facts.connection = nullptr;
 }
 
-void SurviveProtocolErrors() { XSetErrorHandler(ReportError); }
-
-}  // namespace host::sdl
+}  // namespace host::sdl::x11

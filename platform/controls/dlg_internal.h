@@ -1,5 +1,5 @@
-// What the dialog manager, the controls, message boxes, the system menu and
-// the help engine share among themselves.  Everything here sits on the public
+// What the dialog manager, the controls, message boxes and the system menu
+// share among themselves (and the help program uses).  Everything here sits on the public
 // interface (win16.h) and on the core's user_internal.h, as a dialog
 // manager sits on USER.
 #pragma once
@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "kernel/resources.h"
-#include "user_internal.h"
+#include "user/user_internal.h"
 #include "win16.h"
 
 namespace dlg {
@@ -129,20 +129,13 @@ HFONT ControlFontOrSystem(HFONT font);
 // The upper-case mnemonic letter of a text ("&Hilfe" gives 'H'), 0 if none.
 char MnemonicOf(const char* text);
 
-// ---- Message boxes, menus, icons, help ------------------------------------
+// ---- Message boxes, menus, icons ------------------------------------------
 
 LRESULT CALLBACK MenuPopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK HelpWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK HelpTopicProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 inline constexpr char kMenuClass[] = "#32768";
-inline constexpr char kHelpClass[] = "MS_WINHELP";
-inline constexpr char kHelpTopicClass[] = "MS_WINTOPIC";
 
 // The system icons, 32 x 32, 0x00RRGGBB with a transparency mask.
 bool SystemIconImage(WORD id, kernel::IconImage& image);
-
-// The help window and file (help.cpp).
-void CloseHelpWindow();
 
 }  // namespace dlg

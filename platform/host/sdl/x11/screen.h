@@ -1,10 +1,11 @@
 // Whether a window manager looks after the X display the environment names,
-// and the screen's size and shape before SDL's video starts.
+// and the screen's size and shape before SDL's video starts, asked on a
+// connection of our own.
 #pragma once
 
 struct _XDisplay;  // Xlib's Display
 
-namespace host::sdl {
+namespace host::sdl::x11 {
 
 // True when a window manager runs on the X display of DISPLAY (it owns the
 // screen's WM_Sn selection, or the root window names a live EWMH
@@ -35,10 +36,4 @@ struct ScreenFacts {
 bool ReadScreen(ScreenFacts& facts);
 void CloseScreenConnection(ScreenFacts& facts);
 
-// Makes an X protocol error (a request about a window another client has
-// destroyed in the meantime, say) a line on stderr instead of the end of the
-// program, which is what Xlib does with one by default.  Losing the
-// connection still ends it.
-void SurviveProtocolErrors();
-
-}  // namespace host::sdl
+}  // namespace host::sdl::x11

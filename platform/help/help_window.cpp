@@ -9,8 +9,14 @@
 
 #include "help_internal.h"
 
-namespace dlg {
+namespace help {
 namespace {
+
+using dlg::MnemonicOf;
+using dlg::SysColorBrush;
+
+constexpr char kHelpClass[] = "MS_WINHELP";
+constexpr char kHelpTopicClass[] = "MS_WINTOPIC";
 
 // The menu's commands and the buttons' ids.
 enum : UINT {
@@ -370,11 +376,41 @@ LRESULT CALLBACK HelpWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 HWND HelpWindow() { return g_help.window && IsWindow(g_help.window) ? g_help.window : 0; }
 
+namespace {
+
+// The help program's window classes, registered when it first shows its
+// window; they stay, as the system's classes do.
+bool RegisterClasses() {
+    struct HelpClass {
+        const char* name;
+        WNDPROC proc;
+        HICON icon;
+    };
+    const HelpClass kClasses[] = {
+        {kHelpClass, HelpWindowProc, LoadIcon(0, IDI_APPLICATION)},
+        {kHelpTopicClass, HelpTopicProc, 0},
+    };
+    for (const HelpClass& c : kClasses) {
+        WNDCLASS wc{};
+        wc.style = CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
+        wc.lpfnWndProc = c.proc;
+        wc.hCursor = LoadCursor(0, IDC_ARROW);
+        wc.hIcon = c.icon;
+        wc.lpszClassName = c.name;
+        WNDCLASS known;
+        if (!GetClassInfo(0, c.name, &known) && !RegisterClass(&wc)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // The help window comes up at the top left and takes the activation, as the
 // help program does; asked again, it shows the new topic and comes forward.
 bool ShowHelpWindow(const HelpFile& file, const HelpTopic& topic) {
     HWND window = HelpWindow();
     if (!window) {
+        if (!RegisterClasses()) return false;
         int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
         int width = std::min(screenWidth, std::max(320, screenWidth / 2));
         int height = std::min(screenHeight, std::max(200, screenHeight * 2 / 3));
@@ -412,4 +448,4 @@ void CloseHelpWindow() {
     g_help = Shown{};
 }
 
-}  // namespace dlg
+}  // namespace help

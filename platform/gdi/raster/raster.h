@@ -11,7 +11,8 @@
 
 #include <cstdint>
 
-#include "gdi_internal.h"
+#include "gdi/rectset.h"
+#include "pixels.h"
 #include "simd.h"
 
 namespace gdi {

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "gdi_internal.h"
 #include "host/host.h"
+#include "pixels.h"
 
 namespace gdi {
 

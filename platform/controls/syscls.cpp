@@ -1,5 +1,5 @@
-// The system's window classes: the controls, the dialog class, the menu
-// popup and the help window.  The core registers them once at start-up.
+// The system's window classes: the controls, the dialog class and the menu
+// popup.  The core registers them once at start-up.
 #include "dlg_internal.h"
 
 namespace user {
@@ -20,8 +20,6 @@ void RegisterSystemClasses() {
         {"EDIT", dlg::EditProc, CS_DBLCLKS, 0, IDC_IBEAM},
         {dlg::kDialogClass, DefDlgProc, CS_SAVEBITS, dlg::kDialogExtraBytes, IDC_ARROW},
         {dlg::kMenuClass, dlg::MenuPopupProc, CS_SAVEBITS, 0, IDC_ARROW},
-        {dlg::kHelpClass, dlg::HelpWindowProc, CS_HREDRAW | CS_VREDRAW, 0, IDC_ARROW},
-        {dlg::kHelpTopicClass, dlg::HelpTopicProc, CS_HREDRAW | CS_VREDRAW, 0, IDC_ARROW},
     };
     for (const SystemClass& c : kClasses) {
         WNDCLASS wc{};
@@ -30,7 +28,6 @@ void RegisterSystemClasses() {
         wc.cbWndExtra = c.windowExtra;
         wc.hInstance = 0;
         wc.hCursor = LoadCursor(0, c.cursor);
-        wc.hIcon = c.proc == dlg::HelpWindowProc ? LoadIcon(0, IDI_APPLICATION) : 0;
         wc.lpszClassName = c.name;
         RegisterClass(&wc);
     }

@@ -1,0 +1,164 @@
+// The sdl driver: the screen in real windows on the user's display, through
+// SDL, with what SDL does not offer done through the window system's own
+// library.  One folder a window system, one file a concern, as SDL's own
+// video drivers are laid out:
+//
+//   driver.cpp        opening and closing, the pointer, the bootstrap
+//   framebuffer.cpp   the pixels GDI draws into (the window surface, or a
+//                     buffer of ours) and presenting the changed rectangles
+//   events.cpp        SDL's keyboard, mouse and window events as the host's events
+//   keys.cpp          SDL's key codes onto the host's key table
+//   windows.h         the ways of showing the screen, one class each:
+//     whole_screen.cpp  one window of the whole screen (the saver)
+//     top_levels.cpp    a window of the desktop for each top-level window (configure mode)
+//     foreign.cpp       another program's window (display-program mode)
+//   x11/              the X11 parts (x11/x11.h): the X window of an SDL window,
+//                     Xlib's errors, the screen before SDL starts, the hold,
+//                     the foreign window's watch, the X server's composition
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+namespace host::sdl {
+
+namespace x11 {
+class XAccelerator;
+}
+class ScreenWindows;
+
+class SdlDriver final : public Driver {
+public:
+    SdlDriver();
+    ~SdlDriver() override;
+
+    const char* Name() const override { return "sdl"; }
+
+    // driver.cpp
+    bool Open(const Settings& settings, std::string& error) override;
+    void Close() override;
+    void WarpPointer(int x, int y) override;
+    void ShowPointer(bool visible) override;
+    void InitialPointer(int& x, int& y) override;
+    void ArrangeTopLevels(const std::vector<TopLevel>& topFirst) override;
+    bool WantsRestart() const override;
+
+    // framebuffer.cpp
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    uint32_t* Pixels() override;
+    int Pitch() const override;
+    void Present(const std::vector<Rect>& changed) override;
+    Accelerator* ScreenAccelerator() override;
+
+    // events.cpp
+    bool WaitEvent(std::optional<uint32_t> deadline, Event& event) override;
+    bool PollEvent(Event& event) override;
+
+    // --- What the ways of showing the screen (windows.h) build on ---
+
+    // A window of the display and the part of the screen it shows: the one
+    // window of the whole screen, or one top-level window of the platform's.
+    // Every pixel of the screen shows as Scale() x Scale().
+    struct View {
+        SDL_Window* window = nullptr;
+        uint32_t id = 0;  // the platform's window; 0 for the whole screen
+        Rect rect;        // in screen pixels
+    };
+    std::vector<View>& Views() { return views_; }
+    int Scale() const { return scale_; }
+    const std::string& Title() const { return title_; }
+    // The screen's size, and how large each of its pixels shows.
+    void SetScreen(int width, int height, int scale);
+    // SDL's video started and the screen's size set from the display (or
+    // UHR_SCREEN); `display` is the display's own size.
+    bool OpenVideo(const Settings& settings, SDL_DisplayMode& display, std::string& error);
+    // A window of the screen's size, centred.
+    SDL_Window* MakeWindow(Uint32 flags, std::string& error) const;
+    // "DISPLAY: cannot open the display ...": SDL's video did not start.
+    static std::string VideoError(const Settings& settings, const std::string& sdlError);
+
+    // framebuffer.cpp: GDI draws into the one window's surface when it fits,
+    // else into a buffer of ours.
+    bool OpenFramebuffer(std::string& error);
+    // GDI draws into a buffer of ours while there is no window yet ...
+    void DrawAside();
+    // ... which the window is given once it is there.
+    bool ShowAside();
+    void PresentView(View& view, const std::vector<Rect>& changed);
+
+    // events.cpp
+    void Push(const Event& e) { pending_.push_back(e); }
+    // Where the program last knew the pointer, in screen pixels.
+    int PointerX() const { return lastX_; }
+    int PointerY() const { return lastY_; }
+
+private:
+    // driver.cpp: a thread that turns an ending signal into SDL_QUIT, so
+    // that a wait for SDL's events ends at once.
+    void StartSignalWatch();
+    View* ViewOf(Uint32 sdlWindowId);
+    // Screen pixels of a point in a view's window (of the pointer on the
+    // desktop when the event names no window of ours).
+    void ScreenPoint(const View* view, int x, int y, int& sx, int& sy) const;
+
+    // framebuffer.cpp
+    void CloseFramebuffer();
+    // Whether GDI can draw into this window surface: the one window shows
+    // the whole screen pixel for pixel, in the screen's format.
+    bool Fits(const SDL_Surface* surface) const;
+    // GDI draws into these pixels of ours from now on.
+    bool OwnBuffer(std::vector<uint32_t> pixels);
+    void PresentDirect(const std::vector<Rect>& changed);
+
+    // events.cpp
+    bool TakePending(Event& event);
+    // SDL's next event without waiting; the display's connection is read
+    // at most once a millisecond.
+    bool NextSdlEvent(SDL_Event& e);
+    // SDL's next event, waiting up to `timeout` ms (-1: no limit).
+    bool WaitSdlEvent(SDL_Event& e, int timeout);
+    // The display's connection, to wait on; -1 where SDL does not say.
+    int DisplayFd();
+    void MoveTo(int x, int y);
+    // A character typed by its code alone: a key-down carrying it, a key-up.
+    void PushTyped(char32_t c);
+    void Translate(const SDL_Event& e);
+    void TranslateWindowEvent(const SDL_Event& e);
+    void TranslateKey(const SDL_Event& e);
+
+    std::unique_ptr<ScreenWindows> windows_;  // how the screen shows; null while closed
+    std::vector<View> views_;
+    int scale_ = 1;
+    std::string title_;
+    SDL_Surface* direct_ = nullptr;  // the window surface GDI draws into; null: pixels_
+    std::unique_ptr<x11::XAccelerator> accelerator_;  // while direct_, on X11 (made when first asked for)
+    bool acceleratorTried_ = false;
+    SDL_Surface* source_ = nullptr;  // pixels_ as a surface
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint32_t> pixels_;
+    std::deque<Event> pending_;
+    bool pumped_ = false;
+    uint32_t lastPump_ = 0;        // when the display's connection was last read
+    static constexpr int kFdUnknown = -2;
+    int displayFd_ = kFdUnknown;
+    int lastX_ = -1;
+    int lastY_ = -1;
+};
+
+// The changed rectangles as the display is sent them: one below another and
+// nearly as wide joins it, where one request costs more than the pixels its
+// bounds add.  Covers every pixel of the rectangles given.
+std::vector<Rect> Coalesce(std::vector<Rect> rects);
+
+// The key of the host's table for an SDL key code; null for one it has no name for.
+const KeyInfo* KeyOf(SDL_Keycode code);
+
+}  // namespace host::sdl
