@@ -4,7 +4,10 @@
 
 #include <map>
 
-#include "platform/host/host.h"
+#include "platform/host/clock.h"
+#include "platform/host/drivers.h"
+#include "platform/host/harness.h"
+#include "platform/host/headless/headless.h"
 #include "platform/host/headless/script.h"
 
 namespace {

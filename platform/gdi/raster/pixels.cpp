@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/host.h"
+#include "host/memory.h"
 #include "pixels.h"
 
 namespace gdi {

@@ -1,6 +1,6 @@
 // The sdl driver's opening and closing, the real pointer, and its bootstrap.
 // What differs between the ways of showing the screen is theirs (windows.h).
-#include "driver.h"
+#include "sdl_driver.h"
 
 #include <poll.h>
 
@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <thread>
 
+#include "clock.h"
+#include "drivers.h"
+#include "signals.h"
 #include "windows.h"
-#include "x11/accelerator.h"
+#include "x11/xaccelerator.h"
 #include "x11/x11.h"
 
 namespace host::sdl {

@@ -20,9 +20,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver.h"
+#include "sdl_driver.h"
 #include "windows.h"
-#include "x11/accelerator.h"
+#include "x11/xaccelerator.h"
 #include "x11/x11.h"
 
 namespace host::sdl {

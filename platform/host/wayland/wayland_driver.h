@@ -22,7 +22,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host.h"
+#include "clock.h"
+#include "driver.h"
+#include "drivers.h"
+#include "keys.h"
+#include "signals.h"
 
 struct wl_display;
 struct wl_registry;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "host.h"
+#include "accelerator.h"
 #include "x11.h"
 
 struct _XGC;  // Xlib's GC

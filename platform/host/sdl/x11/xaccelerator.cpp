@@ -1,4 +1,4 @@
-// The X server composing the saver's square (host.h, Accelerator): the
+// The X server composing the saver's square (host::Accelerator): the
 // background and the sprite are pixmaps of ours on the server, the sprite's
 // mask (its pixels that are not the key colour) and the mask's inverse are
 // clip masks of two GCs, and each animation step is a few copies the server
@@ -11,7 +11,7 @@
 // upload (the background once, a sprite once a second) ends with a round
 // trip that tells whether the server took it; errors caught then make the
 // accelerator of no more use, and GDI writes the pixels itself again.
-#include "accelerator.h"
+#include "xaccelerator.h"
 
 #include <algorithm>
 #include <cstdlib>
