@@ -10,7 +10,7 @@ void (*g_screenMoved)() = nullptr;
 }
 
 const std::vector<const DriverBootstrap*>& Drivers() {
-    static const std::vector<const DriverBootstrap*> drivers = {&kSdlBootstrap, &kHeadlessBootstrap};
+    static const std::vector<const DriverBootstrap*> drivers = {&kWaylandBootstrap, &kSdlBootstrap, &kHeadlessBootstrap};
     return drivers;
 }
 
