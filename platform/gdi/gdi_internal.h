@@ -42,8 +42,12 @@ struct PixelBlock {
     size_t bytes = 0;
     bool zeroed = false;  // fresh from the system: already all zero
 };
-PixelBlock AcquirePixels(size_t bytes);
-void ReleasePixels(PixelBlock block);
+// `warm`: the block is about to be written (a large one whose pages are in
+// memory already serves best); false for one that will most likely never
+// be touched (a view's), which then leaves the warm ones to others.
+PixelBlock AcquirePixels(size_t bytes, bool warm = true);
+// `untouched`: nothing was written into the block since it was acquired.
+void ReleasePixels(PixelBlock block, bool untouched = false);
 
 // ---- Objects -----------------------------------------------------------------
 
@@ -75,10 +79,13 @@ struct PixelStore {
     // compose/ only: its rows of one colour, the same while its pixels stay
     // as they are.
     compose::PlainRows plain;
+    // compose/ only: nothing was written into the block yet, nor was it
+    // handed out for writing (a view's memory, taken but not needed).
+    bool untouched = false;
     explicit PixelStore(PixelBlock b) : block(b) {}
     PixelStore(const PixelStore&) = delete;
     PixelStore& operator=(const PixelStore&) = delete;
-    ~PixelStore() { ReleasePixels(block); }
+    ~PixelStore() { ReleasePixels(block, untouched); }
 };
 
 // What a bitmap's pixels are: stored, or blits kept as descriptions
