@@ -11,12 +11,15 @@
 #include <string>
 
 #include "display_program.h"
-#include "host/host.h"
+#include "host/clock.h"
+#include "host/drivers.h"
+#include "host/signals.h"
 #include "kernel/codepage.h"
 #include "kernel/faults.h"
 #include "kernel/profile_file.h"
 #include "kernel/resources.h"
 #include "launcher.h"
+#include "usage.h"
 #include "user/startup.h"
 #include "win16.h"
 
@@ -29,7 +32,10 @@ bool AnotherCopyRuns() {
     UINT n = GetWindowsDirectory(dir, sizeof dir);
     if (n == 0 || n >= sizeof dir) return false;
     std::string path = std::string(dir) + "/uhr.lck";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // The user's alone: anyone who could open it could take the lock and
+    // end a protected saver at its start.  A link in its place is not
+    // followed (it would make its target).
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return false;  // kept open: ours until we end
     close(fd);
@@ -55,6 +61,13 @@ std::string Title() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --help and --version answer in text, with a display or without.
+    if (startup::Information asked = startup::ReadInformationSwitch(argc, argv);
+        asked != startup::Information::None) {
+        std::string text = startup::InformationText(asked);
+        bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+        return written ? 0 : 2;
+    }
     host::Settings settings;
     std::string error;
     if (!host::ReadSettings(settings, error) || !kernel::CheckWindowsDirectory(error)) {
@@ -87,6 +100,13 @@ int main(int argc, char** argv) {
         break;
     case startup::Arguments::Program: break;
     }
+    const host::DriverBootstrap* bootstrap = host::ChooseDriver(settings);
+    if (!bootstrap) {
+        // Nothing named and no display: say so rather than run unseen.
+        if (settings.driver.empty()) std::fprintf(stderr, "%s\n", startup::NoDisplayMessage().c_str());
+        else std::fprintf(stderr, "UHR_HOST: unknown host \"%s\"\n", settings.driver.c_str());
+        return 2;
+    }
     std::string commandLine = settings.displayProgram ? std::string("/s") : CommandLine(argc, argv);
     // A password typed at the prompt or into the password dialogs must not
     // end up in a core file; a protected saver holds the display, so that no
@@ -99,11 +119,6 @@ int main(int argc, char** argv) {
     // Configuring, the dialogs are windows of the person's desktop.
     settings.nativeWindows = !saver && !settings.displayProgram;
     host::WatchEndSignals();
-    const host::DriverBootstrap* bootstrap = host::ChooseDriver(settings);
-    if (!bootstrap) {
-        std::fprintf(stderr, "UHR_HOST: unknown host \"%s\"\n", settings.driver.c_str());
-        return 2;
-    }
     std::unique_ptr<host::Driver> driver = bootstrap->create();
     settings.title = Title();
     if (settings.clockGiven) host::SetStartTime(settings.clockSeconds);

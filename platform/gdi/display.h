@@ -26,7 +26,7 @@ struct Surface {
     int width = 0;
     int height = 0;
     int pitch = 0;  // in pixels
-    // The display composing squares of it itself (host.h), or none.
+    // The display composing squares of it itself (host/accelerator.h), or none.
     host::Accelerator* accelerator = nullptr;
 };
 

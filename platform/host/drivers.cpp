@@ -1,5 +1,6 @@
 // The table of drivers, and the one in use.
-#include "host.h"
+#include "drivers.h"
+#include "harness.h"
 
 namespace host {
 namespace {

@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-#include "host.h"
+#include "clock.h"
+#include "drivers.h"
+#include "settings.h"
 
 namespace host {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core.h"
+#include "host/clock.h"
 #include "gdi/display.h"
 #include "kernel/faults.h"
 

@@ -36,7 +36,7 @@ bool RunModalLoop(int filterCode,
 // ---- Provided by the dialog manager and controls -------------------------
 
 // Registers the system's window classes: "BUTTON", "EDIT", "STATIC", the
-// dialog class "#32770", and those of message boxes, menus and help.  The core
+// dialog class "#32770" and the menu popup's.  The core
 // calls it once at start-up.
 void RegisterSystemClasses();
 

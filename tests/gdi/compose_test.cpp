@@ -12,7 +12,7 @@
 #include "gdi/compose/compose.h"
 #include "gdi/compose/runs.h"
 #include "gdi/gdi_internal.h"
-#include "host/host.h"
+#include "host/accelerator.h"
 
 namespace {
 
@@ -444,7 +444,7 @@ TEST(GdiCompose, TransparentBlitResult) {
 
 }  // namespace
 
-// A display that composes squares itself (host.h), as an X server does from
+// A display that composes squares itself (host::Accelerator), as an X server does from
 // the pictures it keeps: its own copy of what it shows, presented into from
 // the screen's memory as the host presents (reading the screen only once the
 // platform wrote there what it owed).

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "gdi/gdi_internal.h"
-#include "gdi/simd.h"
+#include "gdi/raster/simd.h"
 #include "stream.h"
 
 #if UHR_HAVE_AVX2

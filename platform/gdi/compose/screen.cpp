@@ -21,7 +21,7 @@
 // kept while it is in use (a face lasts a second, a direction until the next
 // bounce).  A new sprite is written whole.
 //
-// With an accelerator (host.h: the display composes the square itself from
+// With an accelerator (host/accelerator.h: the display composes the square itself from
 // the sprite and the background it keeps) such a copy is not written at all:
 // the screen's memory in `at` is then owed, and the description says what it
 // holds.  It is written there (Settle) before anything reads or writes the
@@ -39,7 +39,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/host.h"
+#include "host/accelerator.h"
 #include "runs.h"
 #include "state.h"
 #include "stream.h"
@@ -120,7 +120,7 @@ struct Memory {
     Spans band;
     RectList scratch;
     // The screen's accelerator, and what it was given (held, so that their
-    // pixels stay as they are: host.h replaces them only when these change).
+    // pixels stay as they are: the accelerator replaces them only when these change).
     host::Accelerator* accelerator = nullptr;
     std::shared_ptr<PixelStore> givenSprite;
     uint32_t givenKey = 0;
