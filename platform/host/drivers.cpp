@@ -11,7 +11,7 @@ void (*g_screenRead)() = nullptr;
 }
 
 const std::vector<const DriverBootstrap*>& Drivers() {
-    static const std::vector<const DriverBootstrap*> drivers = {&kSdlBootstrap, &kHeadlessBootstrap};
+    static const std::vector<const DriverBootstrap*> drivers = {&kWaylandBootstrap, &kSdlBootstrap, &kHeadlessBootstrap};
     return drivers;
 }
 
