@@ -926,3 +926,44 @@ TEST(GdiCompose, PlainRowsOfAStore) {
     EXPECT_EQ(plain(-1), -1);
     EXPECT_EQ(plain(kHeight), -1);
 }
+
+// Large pixel memory goes round a pool: a bitmap freed gives its block to the
+// next of its size, which keeps the pages of one written block and starts
+// from zero pages otherwise.  Whatever the last bitmaps did (written, a view
+// that never needed its own pixels, a view written into), new ones start black.
+TEST(GdiCompose, LargeBitmapsStartBlackWhateverTheLastOnesDid) {
+    constexpr int kW = 900, kH = 800;  // more than a huge page of pixels
+    struct Bare {
+        HDC dc = CreateCompatibleDC(0);
+        HBITMAP bitmap = CreateBitmap(kW, kH, 1, 32, nullptr);
+        HGDIOBJ previous = SelectObject(dc, bitmap);
+        ~Bare() {
+            SelectObject(dc, previous);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+        }
+        int Lit() const {
+            int lit = 0;
+            for (int y = 0; y < kH; y += 7)
+                for (int x = 0; x < kW; x += 5) lit += GetPixel(dc, x, y) != 0;
+            return lit + (GetPixel(dc, kW - 1, kH - 1) != 0);
+        }
+    };
+    const auto expectBlack = [](const char* after) {
+        Bare a, b, c;
+        EXPECT_EQ(a.Lit() + b.Lit() + c.Lit(), 0) << "a new bitmap shows pixels after " << after;
+    };
+    {
+        Canvas one{kW, kH}, two{kW, kH}, three{kW, kH, 32, RGB(9, 8, 7)};
+    }
+    expectBlack("written bitmaps");
+    {
+        Canvas dest{kW, kH, 32, RGB(200, 100, 50)};
+        Bare view, written;
+        BitBlt(view.dc, 0, 0, kW, kH, dest.dc, 0, 0, SRCCOPY);
+        BitBlt(written.dc, 0, 0, kW, kH, dest.dc, 0, 0, SRCCOPY);
+        SetPixel(written.dc, 3, 3, RGB(1, 2, 3));
+    }
+    expectBlack("views");
+    EXPECT_TRUE(CountsAreZero());
+}
