@@ -2,8 +2,9 @@
 //
 // Drivers implement this interface, each in a folder of its own, and the
 // start-up picks one by name from the table of bootstraps (drivers.h), as
-// SDL picks its video drivers: sdl/ (a real window on the user's display)
-// and headless/ (no display; virtual time and the script when it runs one).
+// SDL picks its video drivers: sdl/ (a real window on the user's X display),
+// wayland/ (natively on a Wayland compositor) and headless/ (no display;
+// virtual time and the script when it runs one).
 // Shared by all drivers, each in a header of its own: the clock (clock.h),
 // large pixel memory (memory.h), the host settings (settings.h), signals
 // (signals.h), events (events.h), rectangles (rect.h), the accelerator
@@ -73,12 +74,26 @@ public:
         Rect rect;
         bool active;  // the platform's active window (the keyboard's)
         bool menu;    // a popup menu: it never takes the keyboard
+        uint32_t owner = 0;  // the top-level window that owns it (a dialog's, a menu's); 0: none
         bool operator==(const TopLevel& o) const {
-            return id == o.id && active == o.active && menu == o.menu && rect.left == o.rect.left && rect.top == o.rect.top &&
-                   rect.right == o.rect.right && rect.bottom == o.rect.bottom;
+            return id == o.id && active == o.active && menu == o.menu && owner == o.owner &&
+                   rect.left == o.rect.left && rect.top == o.rect.top && rect.right == o.rect.right &&
+                   rect.bottom == o.rect.bottom;
         }
     };
     virtual void ArrangeTopLevels(const std::vector<TopLevel>& topFirst) { (void)topFirst; }
+    // The window system moves this top-level window itself, following the
+    // pointer (a caption drag, the system menu's move), as a window manager
+    // does: true when it took that on, and the platform then tracks nothing
+    // and keeps the window where it is on its screen.  False: the platform
+    // moves it.
+    virtual bool MoveTopLevel(uint32_t window) {
+        (void)window;
+        return false;
+    }
+    // The monitors, primary first, in screen pixels (they may overlap, and
+    // may leave parts of the screen uncovered).
+    virtual std::vector<Rect> Monitors() { return {Rect{0, 0, Width(), Height()}}; }
     // Whether the program should be started again once it has ended: the
     // window it draws into changed size (display-program mode).
     virtual bool WantsRestart() const { return false; }

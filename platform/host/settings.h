@@ -17,6 +17,7 @@ struct Settings {
     std::string scriptPath;      // UHR_SCRIPT, empty for none
     std::string display;         // the display asked for (DISPLAY, else WAYLAND_DISPLAY); empty: none
     std::string displayVariable; // the variable that names it
+    std::string waylandDisplay;  // WAYLAND_DISPLAY, whatever DISPLAY says; empty: not set
     std::string title;           // the sdl window's title (set by the start-up)
     // Display-program mode (set by the start-up from -root / -window-id):
     // draw into another program's window, take no input, grab nothing.

@@ -71,8 +71,10 @@ TEST(HostSettings, TheDriverIsTheNamedOneElseHeadlessForAScriptElseTheDisplayAsk
     } cases[] = {
         {{}, nullptr, ""},
         {{{"DISPLAY", ":7"}}, "sdl", "DISPLAY"},
-        {{{"WAYLAND_DISPLAY", "wayland-1"}}, "sdl", "WAYLAND_DISPLAY"},
-        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}}, "sdl", "DISPLAY"},
+        {{{"WAYLAND_DISPLAY", "wayland-1"}}, "wayland", "WAYLAND_DISPLAY"},
+        // A Wayland session's XWayland names an X display too: Wayland wins.
+        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}}, "wayland", "DISPLAY"},
+        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}, {"UHR_HOST", "sdl"}}, "sdl", "DISPLAY"},
         {{{"DISPLAY", ""}}, nullptr, ""},  // no display and no host named: none
         {{{"DISPLAY", ":7"}, {"UHR_SCRIPT", "/etc/hostname"}}, "headless", "DISPLAY"},
         {{{"DISPLAY", ":7"}, {"UHR_HOST", "headless"}}, "headless", "DISPLAY"},
