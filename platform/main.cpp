@@ -11,7 +11,9 @@
 #include <string>
 
 #include "display_program.h"
-#include "host/host.h"
+#include "host/clock.h"
+#include "host/drivers.h"
+#include "host/signals.h"
 #include "kernel/codepage.h"
 #include "kernel/faults.h"
 #include "kernel/profile_file.h"

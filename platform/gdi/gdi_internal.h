@@ -47,10 +47,13 @@ struct PixelStore {
     // compose/ only: its rows of one colour, the same while its pixels stay
     // as they are.
     compose::PlainRows plain;
+    // compose/ only: nothing was written into the block yet, nor was it
+    // handed out for writing (a view's memory, taken but not needed).
+    bool untouched = false;
     explicit PixelStore(PixelBlock b) : block(b) {}
     PixelStore(const PixelStore&) = delete;
     PixelStore& operator=(const PixelStore&) = delete;
-    ~PixelStore() { ReleasePixels(block); }
+    ~PixelStore() { ReleasePixels(block, untouched); }
 };
 
 // What a bitmap's pixels are: stored, or blits kept as descriptions

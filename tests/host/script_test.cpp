@@ -4,7 +4,10 @@
 
 #include <map>
 
-#include "platform/host/host.h"
+#include "platform/host/clock.h"
+#include "platform/host/drivers.h"
+#include "platform/host/harness.h"
+#include "platform/host/headless/headless.h"
 #include "platform/host/headless/script.h"
 
 namespace {
@@ -68,8 +71,10 @@ TEST(HostSettings, TheDriverIsTheNamedOneElseHeadlessForAScriptElseTheDisplayAsk
     } cases[] = {
         {{}, nullptr, ""},
         {{{"DISPLAY", ":7"}}, "sdl", "DISPLAY"},
-        {{{"WAYLAND_DISPLAY", "wayland-1"}}, "sdl", "WAYLAND_DISPLAY"},
-        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}}, "sdl", "DISPLAY"},
+        {{{"WAYLAND_DISPLAY", "wayland-1"}}, "wayland", "WAYLAND_DISPLAY"},
+        // A Wayland session's XWayland names an X display too: Wayland wins.
+        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}}, "wayland", "DISPLAY"},
+        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}, {"UHR_HOST", "sdl"}}, "sdl", "DISPLAY"},
         {{{"DISPLAY", ""}}, nullptr, ""},  // no display and no host named: none
         {{{"DISPLAY", ":7"}, {"UHR_SCRIPT", "/etc/hostname"}}, "headless", "DISPLAY"},
         {{{"DISPLAY", ":7"}, {"UHR_HOST", "headless"}}, "headless", "DISPLAY"},

@@ -16,7 +16,13 @@
 #include <thread>
 #include <utility>
 
-#include "host.h"
+#include "clock.h"
+#include "drivers.h"
+#include "harness.h"
+#include "headless/headless.h"
+#include "memory.h"
+#include "snapshot.h"
+#include "signals.h"
 #include "script.h"
 
 namespace host {

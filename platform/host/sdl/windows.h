@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver.h"
+#include "sdl_driver.h"
 #include "x11/screen.h"
 
 namespace host::sdl {

@@ -10,7 +10,7 @@
 //                    before SDL's video starts
 //   hold.cpp         a protected saver's grabs and its place on top
 //   foreign.cpp      another program's window, watched for exposure and size
-//   accelerator.cpp  the X server composing the saver's square (accelerator.h)
+//   xaccelerator.cpp the X server composing the saver's square (xaccelerator.h)
 #pragma once
 
 #include <SDL.h>

@@ -24,7 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "driver.h"
+#include "keys.h"
 
 namespace host::sdl {
 
