@@ -5,7 +5,8 @@
 
 #include "compose/compose.h"
 #include "paint.h"
-#include "raster.h"
+#include "gdi_internal.h"
+#include "raster/raster.h"
 
 namespace gdi {
 

@@ -110,6 +110,10 @@ void UnmarkDirty(const RECT& rect) {
     if (any) d.dirty = CombineRects(d.dirty, RectList{cut}, RGN_DIFF);
 }
 
+void ReadyToPresent(const RectList& rects) {
+    for (const Rect& r : rects) compose::ReadyScreen(r);
+}
+
 RectList TakeDirtyRects() {
     RectList out;
     out.swap(TheDisplay().dirty);

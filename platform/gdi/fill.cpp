@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "paint.h"
-#include "raster.h"
+#include "gdi_internal.h"
+#include "raster/raster.h"
 
 namespace gdi {
 

@@ -1,10 +1,6 @@
-// The GDI's own types: the objects the handle table owns, the device
-// contexts, and the targets the raster core draws into.
-//
-// Colours inside GDI are the target's own pixel values: 0x00RRGGBB for colour
-// surfaces, 0x00 or 0xFF a pixel for monochrome ones (one byte a pixel, so
-// the mask operations of a transparent blit are plain byte loops).  A
-// COLORREF (0x00BBGGRR) is converted where it enters.
+// The GDI's own types: the objects the handle table owns and the device
+// contexts.  The pixels, patterns and targets the raster core draws are its
+// own (raster/pixels.h).
 #pragma once
 
 #include <cstddef>
@@ -15,35 +11,11 @@
 #include <vector>
 
 #include "display.h"
+#include "raster/pixels.h"
 #include "win16.h"
 
 namespace gdi {
 
-// ---- Colours ---------------------------------------------------------------
-
-inline uint32_t ToPixel(COLORREF c) {
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-inline COLORREF ToColorRef(uint32_t p) {
-    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
-}
-// A colour drawn on a monochrome surface: the nearer of black and white.
-inline uint8_t ToMono(uint32_t pixel) {
-    unsigned sum = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
-    return sum >= 384 ? 0xFF : 0x00;
-}
-
-// ---- Pixel memory ------------------------------------------------------------
-
-// Pixel memory comes from a small pool, so that the bitmaps a transparent
-// blit makes and frees twenty times a second reuse warm pages.
-struct PixelBlock {
-    uint8_t* data = nullptr;
-    size_t bytes = 0;
-    bool zeroed = false;  // fresh from the system: already all zero
-};
-PixelBlock AcquirePixels(size_t bytes);
-void ReleasePixels(PixelBlock block);
 
 // ---- Objects -----------------------------------------------------------------
 
@@ -75,10 +47,13 @@ struct PixelStore {
     // compose/ only: its rows of one colour, the same while its pixels stay
     // as they are.
     compose::PlainRows plain;
+    // compose/ only: nothing was written into the block yet, nor was it
+    // handed out for writing (a view's memory, taken but not needed).
+    bool untouched = false;
     explicit PixelStore(PixelBlock b) : block(b) {}
     PixelStore(const PixelStore&) = delete;
     PixelStore& operator=(const PixelStore&) = delete;
-    ~PixelStore() { ReleasePixels(block); }
+    ~PixelStore() { ReleasePixels(block, untouched); }
 };
 
 // What a bitmap's pixels are: stored, or blits kept as descriptions
@@ -103,21 +78,6 @@ struct Bitmap {
     uint8_t* row(int y) const;
 };
 
-// A pattern held by a brush: a copy of the bitmap it was made from.
-struct Pattern {
-    int width = 0;
-    int height = 0;
-    bool mono = false;
-    std::vector<uint32_t> colour;  // colour patterns, 0x00RRGGBB
-    std::vector<uint8_t> bits;     // monochrome patterns, 0x00 / 0xFF
-    // The raster core's copy (raster.cpp): each row, in colour, repeated
-    // from column 0 to `wideWidth` pixels, made on first use; a monochrome
-    // pattern's for the colours `wideFg` and `wideBg`.
-    mutable std::unique_ptr<uint32_t[]> wide;
-    mutable int wideWidth = 0;
-    mutable uint32_t wideFg = 0;
-    mutable uint32_t wideBg = 0;
-};
 
 struct Brush {
     UINT style = BS_SOLID;  // BS_SOLID, BS_NULL, BS_PATTERN
@@ -236,21 +196,6 @@ void FreeDc(HDC dc);
 HDC InsertDc();
 
 // ---- Targets -----------------------------------------------------------------
-
-// A surface the raster core writes: the screen or a bitmap.
-struct Target {
-    uint8_t* base = nullptr;
-    size_t stride = 0;  // bytes
-    int width = 0;
-    int height = 0;
-    bool mono = false;
-    bool screen = false;
-    Bitmap* bitmap = nullptr;  // when it is a bitmap
-
-    bool valid() const { return base != nullptr && width > 0 && height > 0; }
-    uint32_t* row32(int y) const { return reinterpret_cast<uint32_t*>(base + y * stride); }
-    uint8_t* row8(int y) const { return base + y * stride; }
-};
 
 // The DC, its target and its clip, looked up for a drawing call.
 struct DrawContext {

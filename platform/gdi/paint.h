@@ -3,7 +3,8 @@
 
 #include <vector>
 
-#include "raster.h"
+#include "gdi_internal.h"
+#include "raster/raster.h"
 
 namespace gdi {
 

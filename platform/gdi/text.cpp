@@ -4,7 +4,8 @@
 
 #include "font.h"
 #include "paint.h"
-#include "raster.h"
+#include "gdi_internal.h"
+#include "raster/raster.h"
 
 namespace gdi {
 

@@ -1,6 +1,6 @@
 // The caret: one for the system, owned by the window with the focus,
 // blinking by inverting its rectangle on a timer of that window.
-#include "dlg_internal.h"
+#include "win16.h"
 
 namespace {
 

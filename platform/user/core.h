@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "gdi/rectset.h"
-#include "host/host.h"
+#include "host/driver.h"
+#include "host/harness.h"
 #include "user_internal.h"
 #include "win16.h"
 

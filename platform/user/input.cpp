@@ -21,6 +21,7 @@
 #include <deque>
 
 #include "core.h"
+#include "host/clock.h"
 #include "kernel/codepage.h"
 #include "kernel/faults.h"
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "startup.h"
 #include "win16.h"
@@ -23,6 +24,9 @@ WNDPROC  SetWindowProc(HWND window, WNDPROC proc);
 
 // ---- Provided by the core (windows, messages, input) ---------------------
 
+// The monitors the screen spans, in screen pixels, the primary one first.
+std::vector<RECT> Monitors();
+
 // The one message loop.  Runs until `done` answers true (checked after every
 // dispatched message) or WM_QUIT arrives (which is then posted again for the
 // outer loop).  When `filterCode` is not negative, the message-filter hook is
@@ -36,7 +40,7 @@ bool RunModalLoop(int filterCode,
 // ---- Provided by the dialog manager and controls -------------------------
 
 // Registers the system's window classes: "BUTTON", "EDIT", "STATIC", the
-// dialog class "#32770", and those of message boxes, menus and help.  The core
+// dialog class "#32770" and the menu popup's.  The core
 // calls it once at start-up.
 void RegisterSystemClasses();
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/user/help_internal.h"
+#include "platform/help/help_internal.h"
 
 namespace {
 
@@ -53,10 +53,10 @@ std::string ReadFile(const std::string& path) {
 
 TEST(HelpFile, ProgramHelpHasTheGermanPasswordTopic) {
     std::string content = ReadFile(std::string(UHR_SOURCE_DIR) + "/resources/graph.hlp");
-    dlg::HelpFile file;
-    ASSERT_TRUE(dlg::ParseHelpFile(content, file));
+    help::HelpFile file;
+    ASSERT_TRUE(help::ParseHelpFile(content, file));
     EXPECT_EQ(file.title, "Bildschirmschoner-Hilfe");
-    const dlg::HelpTopic* topic = nullptr;
+    const help::HelpTopic* topic = nullptr;
     for (const auto& t : file.topics)
         if (t.context == 9000) topic = &t;
     ASSERT_NE(topic, nullptr);
@@ -84,14 +84,14 @@ TEST(HelpFile, FormatCases) {
         {"@topic 7\n", true, 1, 0},
     };
     for (const Case& c : cases) {
-        dlg::HelpFile file;
-        EXPECT_EQ(dlg::ParseHelpFile(c.content, file), c.ok) << c.content;
+        help::HelpFile file;
+        EXPECT_EQ(help::ParseHelpFile(c.content, file), c.ok) << c.content;
         if (!c.ok) continue;
         ASSERT_EQ(file.topics.size(), c.topics) << c.content;
         EXPECT_EQ(file.topics[0].paragraphs.size(), c.paragraphsOfFirst) << c.content;
     }
-    dlg::HelpFile file;
-    ASSERT_TRUE(dlg::ParseHelpFile("@topic 1 One\r\nline a\r\nline b\r\n", file));
+    help::HelpFile file;
+    ASSERT_TRUE(help::ParseHelpFile("@topic 1 One\r\nline a\r\nline b\r\n", file));
     EXPECT_EQ(file.topics[0].heading, "One");
     EXPECT_EQ(file.topics[0].paragraphs[0], "line a line b");
 }

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "canvas.h"
-#include "gdi/simd.h"
+#include "gdi/raster/simd.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/host/sdl/wm.h"
+#include "platform/host/sdl/x11/screen.h"
 #include "support/e2e.h"
 #include "support/xvfb.h"
 
@@ -29,25 +29,25 @@ TEST(WindowManager, SeenByItsSelectionOrALiveSupportingWindowNotByAStaleOne) {
     ASSERT_TRUE(x11);
     Window root = DefaultRootWindow(x11);
 
-    EXPECT_FALSE(host::sdl::WindowManagerRuns()) << "a bare server";
+    EXPECT_FALSE(host::sdl::x11::WindowManagerRuns()) << "a bare server";
 
     // An EWMH manager: the root names a window that names itself.
     Window check = XCreateSimpleWindow(x11, root, 0, 0, 1, 1, 0, 0, 0);
     Names(x11, root, check);
     Names(x11, check, check);
     XSync(x11, False);
-    EXPECT_TRUE(host::sdl::WindowManagerRuns()) << "a live supporting window";
+    EXPECT_TRUE(host::sdl::x11::WindowManagerRuns()) << "a live supporting window";
 
     // The manager went, its property on the root stayed.
     XDestroyWindow(x11, check);
     XSync(x11, False);
-    EXPECT_FALSE(host::sdl::WindowManagerRuns()) << "a stale supporting window";
+    EXPECT_FALSE(host::sdl::x11::WindowManagerRuns()) << "a stale supporting window";
 
     // An ICCCM manager: it owns the screen's WM_S0 selection.
     Window owner = XCreateSimpleWindow(x11, root, 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(x11, XInternAtom(x11, "WM_S0", False), owner, CurrentTime);
     XSync(x11, False);
-    EXPECT_TRUE(host::sdl::WindowManagerRuns()) << "the WM_S0 selection owned";
+    EXPECT_TRUE(host::sdl::x11::WindowManagerRuns()) << "the WM_S0 selection owned";
 
     XCloseDisplay(x11);
     unsetenv("DISPLAY");
@@ -61,8 +61,8 @@ TEST(WindowManager, TheScreenIsReadBeforeSdlStarts) {
     xvfb::Server x(dir.path + "/xvfb.log", "1024x640x24");
     if (!x.Ok()) GTEST_SKIP() << x.Error();
     setenv("DISPLAY", x.Name().c_str(), 1);
-    host::sdl::ScreenFacts facts;
-    ASSERT_TRUE(host::sdl::ReadScreen(facts));
+    host::sdl::x11::ScreenFacts facts;
+    ASSERT_TRUE(host::sdl::x11::ReadScreen(facts));
     EXPECT_EQ(1024, facts.width);
     EXPECT_EQ(640, facts.height);
     EXPECT_TRUE(facts.oneMonitor);
@@ -70,13 +70,13 @@ TEST(WindowManager, TheScreenIsReadBeforeSdlStarts) {
     EXPECT_TRUE(facts.pointerKnown);
     EXPECT_TRUE(facts.pointerX >= 0 && facts.pointerX < 1024 && facts.pointerY >= 0 && facts.pointerY < 640);
     EXPECT_TRUE(facts.connection);
-    host::sdl::CloseScreenConnection(facts);
+    host::sdl::x11::CloseScreenConnection(facts);
     EXPECT_FALSE(facts.connection);
 
     // No display to read: the caller leaves it to SDL to say why.
     setenv("DISPLAY", ":99999", 1);
-    host::sdl::ScreenFacts none;
-    EXPECT_FALSE(host::sdl::ReadScreen(none));
+    host::sdl::x11::ScreenFacts none;
+    EXPECT_FALSE(host::sdl::x11::ReadScreen(none));
     EXPECT_FALSE(none.connection);
     unsetenv("DISPLAY");
 }

@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "gdi/gdi_internal.h"
-#include "gdi/raster.h"
+#include "gdi/raster/raster.h"
 
 namespace host {
 class Accelerator;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "gdi/gdi_internal.h"
-#include "gdi/raster.h"
+#include "gdi/raster/raster.h"
 #include "runs.h"
 #include "stream.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "gdi/gdi_internal.h"
-#include "gdi/simd.h"
+#include "gdi/raster/simd.h"
 #include "stream.h"
 
 #if UHR_HAVE_AVX2
@@ -452,6 +452,7 @@ bool FindPlainRow(PixelStore& store, size_t stride, int width, int height, int y
 }
 
 void Changed(PixelStore& store) {
+    store.untouched = false;
     store.runs.reset();
     store.plain.width = 0;
 }

@@ -21,13 +21,14 @@
 // kept while it is in use (a face lasts a second, a direction until the next
 // bounce).  A new sprite is written whole.
 //
-// With an accelerator (host.h: the display composes the square itself from
+// With an accelerator (host/accelerator.h: the display composes the square itself from
 // the sprite and the background it keeps) such a copy is not written at all:
 // the screen's memory in `at` is then owed, and the description says what it
 // holds.  It is written there (Settle) before anything reads or writes the
 // screen's memory across it: drawing there (ReadyScreen, from the drawing
-// calls before they draw), a read of the screen, a new screen, the host
-// before it reads its pixels (host::ReadingScreen).  Only the last square is
+// calls before they draw), a read of the screen, a new screen (which holds
+// the old's pixels when of its size), and USER before it has the host present
+// a rectangle (ReadyToPresent).  Only the last square is
 // ever owed as such.  What the last one showed outside the next one (the thin
 // strips a step leaves behind) is, where it lies outside the sprite, the
 // background alone: it stays owed as background, a span of columns a screen
@@ -39,7 +40,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/host.h"
+#include "host/accelerator.h"
 #include "runs.h"
 #include "state.h"
 #include "stream.h"
@@ -120,7 +121,7 @@ struct Memory {
     Spans band;
     RectList scratch;
     // The screen's accelerator, and what it was given (held, so that their
-    // pixels stay as they are: host.h replaces them only when these change).
+    // pixels stay as they are: the accelerator replaces them only when these change).
     host::Accelerator* accelerator = nullptr;
     std::shared_ptr<PixelStore> givenSprite;
     uint32_t givenKey = 0;
@@ -581,8 +582,6 @@ bool Accelerate(Memory& m, const Target& screen, Shown& now) {
     return true;
 }
 
-void SettleForHost() { Settle(TheMemory()); }
-
 }  // namespace
 
 bool CopyToScreen(const Target& screen, const RECT& at, Bitmap& src, int sx, int sy) {
@@ -687,7 +686,6 @@ void ScreenReplaced(const Surface& was, host::Accelerator* accelerator) {
     Forget(m);
     DropAccelerator(m);
     m.accelerator = Deferring() ? accelerator : nullptr;
-    host::SetScreenReadHandler(m.accelerator ? &SettleForHost : nullptr);
 }
 
 }  // namespace gdi::compose

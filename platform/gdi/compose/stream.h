@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "gdi/simd.h"
+#include "gdi/raster/simd.h"
 
 #if UHR_SIMD && defined(__SSE2__)
 #include <emmintrin.h>

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "events.h"
+#include "keys.h"
 
 namespace host {
 

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 
+#include "clock.h"
 #include "sdl_driver.h"
-
-// Last: Xlib defines names that other headers use.
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
+#include "signals.h"
+#include "utf8.h"
+#include "windows.h"
+#include "x11/x11.h"
 
 namespace host::sdl {
 namespace {
@@ -55,20 +56,15 @@ void SdlDriver::PushTyped(char32_t c) {
 
 bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
     // The program waits: the time to finish opening the window.
-    FinishOpen(true);
+    windows_->Ready(true);
     for (;;) {
-        if (foreign_) WatchForeign();
-        KeepHolding();
+        windows_->Watch(true);
         if (TakePending(event)) return true;
-        if (focusCheck_) {
-            focusCheck_ = false;
-            if (appActive_ && !SDL_GetKeyboardFocus()) {
-                appActive_ = false;
-                Event lost;
-                lost.kind = EventKind::AppDeactivated;
-                Push(lost);
-                continue;
-            }
+        if (windows_->FocusLeft()) {
+            Event lost;
+            lost.kind = EventKind::AppDeactivated;
+            Push(lost);
+            continue;
         }
         int timeout = -1;
         if (deadline) {
@@ -76,9 +72,10 @@ bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
             if (left <= 0) return PollEvent(event);
             timeout = left;
         }
-        // The foreign window's exposures and size come on our own connection;
-        // a lost grab is taken again soon.
-        if ((foreign_ || hold_) && (timeout < 0 || timeout > 100)) timeout = 100;
+        // What the way of showing watches besides SDL's events (a foreign
+        // window's exposures and size, a lost grab) is looked at soon.
+        const int most = windows_->WaitAtMost();
+        if (most >= 0 && (timeout < 0 || timeout > most)) timeout = most;
         SDL_Event e;
         bool got = WaitSdlEvent(e, timeout);
         // It read the connection last thing before it returned.
@@ -93,12 +90,12 @@ bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
 }
 
 bool SdlDriver::PollEvent(Event& event) {
-    if (!FinishOpen(false)) {
+    if (!windows_->Ready(false)) {
         // No window yet, so no input; only an ending signal.
         if (TakePending(event)) return true;
         return TakeEndRequest(event);
     }
-    if (foreign_) WatchForeign();
+    windows_->Watch(false);
     SDL_Event e;
     while (!TakePending(event)) {
         if (!NextSdlEvent(e)) return false;
@@ -131,13 +128,8 @@ bool SdlDriver::WaitSdlEvent(SDL_Event& e, int timeout) {
 }
 
 int SdlDriver::DisplayFd() {
-    if (displayFd_ == kFdUnknown && !views_.empty()) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        displayFd_ = SDL_GetWindowWMInfo(views_.front().window, &info) && info.subsystem == SDL_SYSWM_X11
-                         ? ConnectionNumber(info.info.x11.display)
-                         : -1;
-    }
+    if (displayFd_ == kFdUnknown && !views_.empty())
+        displayFd_ = x11::ConnectionFd(x11::WindowOf(views_.front().window));
     return displayFd_ == kFdUnknown ? -1 : displayFd_;
 }
 
@@ -174,85 +166,17 @@ void SdlDriver::MoveTo(int x, int y) {
 
 void SdlDriver::Translate(const SDL_Event& e) {
     if (e.type == SDL_QUIT) {
-        // Only our signal watch sends it (window.cpp).
+        // Only our signal watch sends it (driver.cpp).
         Event end;
         if (TakeEndRequest(end)) Push(end);
         return;
     }
-    // A display program takes no input: the daemon does.  A protected saver
-    // takes none while another client holds the keyboard: a prompt would
-    // open whose keys all went elsewhere.
-    if ((foreign_ || (hold_ && !keyboardHeld_)) && e.type != SDL_WINDOWEVENT) return;
+    // A display program takes no input: the daemon does.
+    if (!windows_->TakesInput() && e.type != SDL_WINDOWEVENT) return;
     switch (e.type) {
-    case SDL_WINDOWEVENT: {
-        // The hold may have gone with the focus or the window's map state.
-        if (hold_) nextHold_ = Ticks();
-        Event w;
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            // The hold keeps the keyboard whoever has the focus.
-            if (foreign_ || hold_) return;
-            if (native_) {
-                // The focus going from one of our windows to another is no
-                // change for the program: only a loss that no window of
-                // ours takes up (WaitEvent looks once the queue is empty).
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    focusCheck_ = true;
-                    return;
-                }
-                focusCheck_ = false;
-                if (appActive_) return;
-                appActive_ = true;
-            }
-            w.kind = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? EventKind::AppActivated
-                                                                    : EventKind::AppDeactivated;
-            break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // The window system lost what we showed: show it all again.
-            if (View* view = ViewOf(e.window.windowID)) PresentView(*view, {view->rect});
-            return;
-        case SDL_WINDOWEVENT_CLOSE:
-            if (foreign_) return;
-            w.kind = EventKind::CloseRequest;
-            // The desktop's close of a window is that window's own.
-            if (View* view = ViewOf(e.window.windowID)) w.window = view->id;
-            break;
-        default: return;
-        }
-        Push(w);
-        break;
-    }
+    case SDL_WINDOWEVENT: TranslateWindowEvent(e); break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const KeyInfo* key = KeyOf(e.key.keysym.sym);
-        Event k;
-        k.kind = e.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
-        if (key) {
-            k.vk = key->vk;
-            k.scan = key->scan;
-            k.extended = key->extended;
-        } else {
-            // A key of the keyboard we have no name for still is a key.
-            k.scan = e.key.keysym.scancode & 0x7F;
-        }
-        if (e.type == SDL_KEYDOWN) {
-            // What the key types is the text event SDL queued right behind
-            // its key-down, if there is one; a text event further on belongs
-            // to a later key (fast typing: Shift, then the letter).
-            std::u32string typed;
-            if (!IsModifier(key)) typed = TakeAdjacentText();
-            if (!typed.empty()) k.ch = typed[0];
-            if (key || k.ch) Push(k);
-            for (size_t i = 1; i < typed.size(); ++i) PushTyped(typed[i]);
-        } else if (key) {
-            Push(k);
-        }
-        break;
-    }
+    case SDL_KEYUP: TranslateKey(e); break;
     case SDL_TEXTINPUT:
         // Text no key-down took (an input method, a key SDL has no code
         // for): each character is typed by its code alone.
@@ -276,6 +200,61 @@ void SdlDriver::Translate(const SDL_Event& e) {
         break;
     }
     default: break;
+    }
+}
+
+void SdlDriver::TranslateWindowEvent(const SDL_Event& e) {
+    windows_->WindowChanged();
+    Event w;
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+        const bool gained = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        if (!windows_->TakesInput() || !windows_->FocusChanged(gained)) return;
+        w.kind = gained ? EventKind::AppActivated : EventKind::AppDeactivated;
+        break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // The window system lost what we showed: show it all again.
+        if (View* view = ViewOf(e.window.windowID)) PresentView(*view, {view->rect});
+        return;
+    case SDL_WINDOWEVENT_CLOSE:
+        if (!windows_->TakesInput()) return;
+        w.kind = EventKind::CloseRequest;
+        // The desktop's close of a window is that window's own.
+        if (View* view = ViewOf(e.window.windowID)) w.window = view->id;
+        break;
+    default: return;
+    }
+    Push(w);
+}
+
+void SdlDriver::TranslateKey(const SDL_Event& e) {
+    const KeyInfo* key = KeyOf(e.key.keysym.sym);
+    Event k;
+    k.kind = e.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+    if (key) {
+        k.vk = key->vk;
+        k.scan = key->scan;
+        k.extended = key->extended;
+    } else {
+        // A key of the keyboard we have no name for still is a key.
+        k.scan = e.key.keysym.scancode & 0x7F;
+    }
+    if (e.type == SDL_KEYDOWN) {
+        // What the key types is the text event SDL queued right behind its
+        // key-down, if there is one; a text event further on belongs to a
+        // later key (fast typing: Shift, then the letter).
+        std::u32string typed;
+        if (!IsModifier(key)) typed = TakeAdjacentText();
+        if (!typed.empty()) k.ch = typed[0];
+        if (key || k.ch) Push(k);
+        for (size_t i = 1; i < typed.size(); ++i) PushTyped(typed[i]);
+    } else if (key) {
+        Push(k);
     }
 }
 

@@ -1,61 +1,20 @@
 // Display-program mode: the screen is a window of another program (the
-// screen-saver daemon's, its settings tool's preview, or the root window).
-// SDL draws into it through its window surface; a connection of our own
-// watches it for exposure and size changes, since the daemon's window may
-// not let SDL select the input it asks for.  Nothing here takes input,
-// grabs, or touches the pointer.
-#include <X11/Xlib.h>
-
+// screen-saver daemon's, its settings tool's preview, or the root window),
+// which SDL draws into through its window surface (windows.h).
 #include <cstdio>
 
-#include "sdl_driver.h"
+#include "windows.h"
+#include "x11/x11.h"
 
 namespace host::sdl {
-namespace {
 
-int g_lastError = 0;
+ForeignWindow::ForeignWindow(SdlDriver& driver) : ScreenWindows(driver) {}
 
-// Only one client may select button presses on a window, so SDL's selection
-// on the daemon's window fails with BadAccess; neither that nor a window
-// that went away may end the program (the daemon ends it with SIGTERM).
-int IgnoreError(Display*, XErrorEvent* e) {
-    g_lastError = e->error_code;
-    return 0;
-}
+ForeignWindow::~ForeignWindow() = default;
 
-std::string Hex(unsigned long id) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%lx", id);
-    return text;
-}
-
-}  // namespace
-
-bool SdlDriver::OpenForeign(const Settings& settings, std::string& error) {
-    foreign_ = true;
-    x11_ = XOpenDisplay(nullptr);
-    if (!x11_) {
-        const char* name = XDisplayName(nullptr);
-        error = std::string("DISPLAY: cannot open the display \"") + (name ? name : "") + "\"";
-        return false;
-    }
-    XSetErrorHandler(IgnoreError);
-    xwindow_ = settings.displayWindow ? settings.displayWindow : DefaultRootWindow(x11_);
-    XWindowAttributes a;
-    g_lastError = 0;
-    if (!XGetWindowAttributes(x11_, xwindow_, &a) || g_lastError) {
-        error = std::string(settings.displayWindow ? "-window-id" : "-root") + ": there is no window " +
-                Hex(xwindow_) + " on this display";
-        return false;
-    }
-    if (a.c_class == InputOnly) {
-        error = std::string(settings.displayWindow ? "-window-id" : "-root") + ": the window " + Hex(xwindow_) +
-                " is an input-only window, which shows nothing drawn into it";
-        return false;
-    }
-    XSelectInput(x11_, xwindow_, ExposureMask | StructureNotifyMask);
-    XSync(x11_, False);
-
+bool ForeignWindow::Open(const Settings& settings, std::string& error) {
+    watch_ = std::make_unique<x11::ForeignWatch>();
+    if (!watch_->Open(settings.displayWindow, settings.displayWindow ? "-window-id" : "-root", error)) return false;
     // A display program never holds the daemon's own blanking off.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The window is all there is to draw into: SDL need not find a monitor
@@ -65,47 +24,42 @@ bool SdlDriver::OpenForeign(const Settings& settings, std::string& error) {
         error = std::string("DISPLAY: cannot open the display: ") + SDL_GetError();
         return false;
     }
-    window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(uintptr_t(xwindow_)));
+    window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(uintptr_t(watch_->Window())));
     // SDL set its own handler while it made the window; ours stays.
-    XSetErrorHandler(IgnoreError);
+    x11::SurviveProtocolErrors(true);
     if (!window_) {
-        error = std::string("cannot draw into the window ") + Hex(xwindow_) + ": " + SDL_GetError();
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", watch_->Window());
+        error = std::string("cannot draw into the window ") + id + ": " + SDL_GetError();
         return false;
     }
-    width_ = a.width;
-    height_ = a.height;
-    views_.push_back(View{window_, 0, Rect{0, 0, width_, height_}});
-    return OpenFramebuffer(error);
+    driver_.SetScreen(watch_->Width(), watch_->Height(), 1);
+    driver_.Views().push_back(SdlDriver::View{window_, 0, Rect{0, 0, driver_.Width(), driver_.Height()}});
+    return driver_.OpenFramebuffer(error);
 }
 
-void SdlDriver::CloseForeign() {
-    if (x11_) XCloseDisplay(x11_);
-    x11_ = nullptr;
-}
-
-void SdlDriver::WatchForeign() {
-    if (!x11_) return;
-    bool exposed = false;
-    while (XPending(x11_)) {
-        XEvent e;
-        XNextEvent(x11_, &e);
-        if (e.type == Expose) exposed = true;
-        if (e.type == ConfigureNotify && (e.xconfigure.width != width_ || e.xconfigure.height != height_) &&
-            !restart_) {
-            // The screen is this window: a new size is a new screen, so
-            // the program ends and the start-up runs it again.
-            restart_ = true;
-            Event end;
-            end.kind = EventKind::EndRequest;
-            Push(end);
-        }
-        if (e.type == DestroyNotify) {
-            Event end;
-            end.kind = EventKind::EndRequest;
-            Push(end);
-        }
+void ForeignWindow::Watch(bool) {
+    if (!watch_) return;
+    x11::ForeignWatch::Seen seen = watch_->Look();
+    if (seen.resized && !restart_) {
+        // The screen is this window: a new size is a new screen, so the
+        // program ends and the start-up runs it again.
+        restart_ = true;
+        Event end;
+        end.kind = EventKind::EndRequest;
+        driver_.Push(end);
     }
-    if (exposed && !restart_) Present({Rect{0, 0, width_, height_}});
+    if (seen.destroyed) {
+        Event end;
+        end.kind = EventKind::EndRequest;
+        driver_.Push(end);
+    }
+    if (seen.exposed && !restart_) driver_.Present({Rect{0, 0, driver_.Width(), driver_.Height()}});
+}
+
+void ForeignWindow::InitialPointer(int& x, int& y) {
+    x = driver_.Width() / 2;
+    y = driver_.Height() / 2;
 }
 
 }  // namespace host::sdl

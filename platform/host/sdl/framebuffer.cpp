@@ -17,9 +17,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "sdl_driver.h"
+#include "windows.h"
+#include "x11/xaccelerator.h"
+#include "x11/x11.h"
 
 namespace host::sdl {
 namespace {
@@ -95,9 +99,9 @@ std::vector<Rect> Coalesce(std::vector<Rect> rects) {
 }
 
 bool SdlDriver::Fits(const SDL_Surface* surface) const {
-    return surface && !native_ && scale_ == 1 && views_.size() == 1 && surface->w == width_ &&
-           surface->h == height_ && surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0 &&
-           !SDL_MUSTLOCK(surface);
+    return surface && windows_ && windows_->ShowsWholeScreen() && scale_ == 1 && views_.size() == 1 &&
+           surface->w == width_ && surface->h == height_ && surface->format->format == SDL_PIXELFORMAT_RGB888 &&
+           surface->pitch % 4 == 0 && !SDL_MUSTLOCK(surface);
 }
 
 bool SdlDriver::OpenFramebuffer(std::string& error) {
@@ -133,14 +137,29 @@ void SdlDriver::CloseFramebuffer() {
     std::vector<uint32_t>().swap(pixels_);
 }
 
+void SdlDriver::DrawAside() { pixels_.assign(size_t(width_) * size_t(height_), 0); }
+
+bool SdlDriver::ShowAside() { return OwnBuffer(std::move(pixels_)); }
+
+void SdlDriver::KeepAside() {
+    accelerator_.reset();
+    acceleratorTried_ = false;
+    if (!direct_) return;
+    std::vector<uint32_t> kept(size_t(width_) * size_t(height_));
+    CopyRows(kept.data(), size_t(width_) * 4, direct_->pixels, size_t(direct_->pitch), width_, height_);
+    direct_ = nullptr;
+    OwnBuffer(std::move(kept));
+    ScreenMoved();
+}
+
 uint32_t* SdlDriver::Pixels() { return direct_ ? static_cast<uint32_t*>(direct_->pixels) : pixels_.data(); }
 
 int SdlDriver::Pitch() const { return direct_ ? direct_->pitch / 4 : width_; }
 
 void SdlDriver::Present(const std::vector<Rect>& changed) {
     if (changed.empty()) return;
-    // No window yet (window.cpp, StartVideoBehind): it shows all once made.
-    if (behind_) return;
+    // No window yet (whole_screen.cpp): it shows all once made.
+    if (!windows_ || windows_->Starting()) return;
     std::vector<Rect> rects = Coalesce(changed);
     for (View& view : views_) PresentView(view, rects);
 }
@@ -207,16 +226,11 @@ void SdlDriver::PresentDirect(const std::vector<Rect>& changed) {
         if (left < right && top < bottom) rects.push_back(SDL_Rect{left, top, right - left, bottom - top});
     }
     if (rects.empty()) return;
-    // What the X server composed there is written into the surface first.
-    if (accelerator_ && accelerator_->Owes(changed)) {
-        ReadingScreen();
-        accelerator_->Settled();
-    }
     if (SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) == 0) return;
     // SDL let go of the surface; its pixels stay until a new one is asked
     // for, which frees them (the new one may even lie at the same address).
-    ReadingScreen();
-    if (accelerator_) accelerator_->Settled();
+    // What the X server composed and the surface does not hold GDI writes
+    // into the new place as it takes it (ScreenMoved).
     std::vector<uint32_t> kept(size_t(width_) * size_t(height_));
     CopyRows(kept.data(), size_t(width_) * 4, direct_->pixels, size_t(direct_->pitch), width_, height_);
     direct_ = nullptr;
@@ -233,6 +247,17 @@ void SdlDriver::PresentDirect(const std::vector<Rect>& changed) {
     bool shown = OwnBuffer(std::move(kept));
     ScreenMoved();
     if (shown) PresentView(views_.front(), {Rect{0, 0, width_, height_}});
+}
+
+Accelerator* SdlDriver::ScreenAccelerator() {
+    if (!direct_ || views_.size() != 1 || !windows_ || !windows_->MayCompose() || scale_ != 1) return nullptr;
+    if (!acceleratorTried_) {
+        acceleratorTried_ = true;
+        const char* off = std::getenv("UHR_ACCELERATE");
+        if (!off || std::strcmp(off, "0") != 0)
+            accelerator_ = x11::XAccelerator::Open(x11::WindowOf(views_.front().window), width_, height_);
+    }
+    return accelerator_ && !accelerator_->Broken() ? accelerator_.get() : nullptr;
 }
 
 }  // namespace host::sdl

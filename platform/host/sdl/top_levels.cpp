@@ -1,0 +1,161 @@
+// Configure mode on a display: each of the platform's visible top-level
+// windows (the configuration dialog, the change-password dialog, a message
+// box, the help window) is a borderless window of the person's desktop at its
+// place on the screen, and nothing else of the screen shows.  The platform
+// still draws every pixel of them, frame and caption included, and owns
+// their stacking, activation and focus; this keeps the desktop's windows in
+// step: their place and size, which exist, and their order.
+#include <algorithm>
+
+#include "windows.h"
+#include "x11/x11.h"
+
+namespace host::sdl {
+
+using TopLevel = Driver::TopLevel;
+using View = SdlDriver::View;
+
+bool TopLevelWindows::Open(const Settings& settings, std::string& error) {
+    // Before SDL's video starts: SDL keeps the handler it finds and puts it
+    // back when its video ends, when late errors of its own still arrive.
+    x11::SurviveProtocolErrors();
+    SDL_DisplayMode mode;
+    if (!driver_.OpenVideo(settings, mode, error)) return false;
+    // The desktop's monitors, for the dialogs to lie on one of them.
+    if (settings.displayVariable == "DISPLAY") monitors_ = x11::ScreenMonitors();
+    // The windows come as the platform shows its top-level ones (Arrange).
+    if (!driver_.OpenFramebuffer(error)) return false;
+    SDL_StartTextInput();
+    return true;
+}
+
+void TopLevelWindows::Arrange(const std::vector<TopLevel>& topFirst) {
+    // Windows that went away.  The focus of the desktop went with them:
+    // it comes back to the top one below.
+    bool reorder = Forget(topFirst);
+    std::vector<View>& views = driver_.Views();
+    std::vector<View> arranged;
+    for (const TopLevel& t : topFirst) {
+        auto found = std::find_if(views.begin(), views.end(), [&](const View& v) { return v.id == t.id; });
+        View view;
+        if (found == views.end()) {
+            if (!Make(t, view)) continue;
+            reorder = true;
+        } else {
+            view = *found;
+            Place(t, view);
+        }
+        view.rect = t.rect;
+        arranged.push_back(view);
+    }
+    // The order the platform has, top first.
+    if (!reorder) {
+        reorder = !std::equal(views.begin(), views.end(), arranged.begin(), arranged.end(),
+                              [](const View& a, const View& b) { return a.id == b.id; });
+    }
+    views = arranged;
+    Restack(topFirst, reorder);
+    // What each window shows now: the platform drew it already.
+    for (View& view : views) driver_.PresentView(view, {view.rect});
+}
+
+bool TopLevelWindows::Forget(const std::vector<TopLevel>& topFirst) {
+    std::vector<View>& views = driver_.Views();
+    bool gone = false;
+    for (auto it = views.begin(); it != views.end();) {
+        bool kept = std::any_of(topFirst.begin(), topFirst.end(), [&](const TopLevel& t) { return t.id == it->id; });
+        if (kept) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyWindow(it->window);
+        it = views.erase(it);
+        gone = true;
+    }
+    return gone;
+}
+
+bool TopLevelWindows::Make(const TopLevel& t, View& view) {
+    const int scale = driver_.Scale();
+    int w = std::max(1, t.rect.right - t.rect.left) * scale;
+    int h = std::max(1, t.rect.bottom - t.rect.top) * scale;
+    // A menu must not take the focus when it shows: the focus coming to a
+    // window makes SDL press again every key still held (the Alt of
+    // Alt+Space), and a lone Alt closes the menu.  So it is mapped through
+    // the window system itself, which moves no focus; SDL's showing gives
+    // the new window the focus.
+    Uint32 kind = t.menu ? SDL_WINDOW_POPUP_MENU | SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    view.window = SDL_CreateWindow(driver_.Title().c_str(), t.rect.left * scale, t.rect.top * scale, w, h,
+                                   SDL_WINDOW_BORDERLESS | kind);
+    if (!view.window) return false;
+    if (t.menu && !x11::MapRaised(x11::WindowOf(view.window))) SDL_ShowWindow(view.window);
+    view.id = t.id;
+    return true;
+}
+
+void TopLevelWindows::Place(const TopLevel& t, View& view) {
+    const int scale = driver_.Scale();
+    if (view.rect.left != t.rect.left || view.rect.top != t.rect.top)
+        SDL_SetWindowPosition(view.window, t.rect.left * scale, t.rect.top * scale);
+    if (view.rect.right - view.rect.left != t.rect.right - t.rect.left ||
+        view.rect.bottom - view.rect.top != t.rect.bottom - t.rect.top)
+        SDL_SetWindowSize(view.window, std::max(1, t.rect.right - t.rect.left) * scale,
+                          std::max(1, t.rect.bottom - t.rect.top) * scale);
+}
+
+void TopLevelWindows::Restack(const std::vector<TopLevel>& topFirst, bool reorder) {
+    std::vector<View>& views = driver_.Views();
+    // The desktop learns the order by raising each from the bottom up, and
+    // the top one takes the keyboard.  Raised through the window system
+    // itself: SDL's raise also moves the focus, and the focus leaving a
+    // window makes SDL release every key held in it (the Alt of Alt+Space
+    // would close the system menu it just opened).
+    if (reorder)
+        for (auto it = views.rbegin(); it != views.rend(); ++it)
+            if (!x11::Raise(x11::WindowOf(it->window))) SDL_RaiseWindow(it->window);
+    // The keyboard goes to the platform's active window (raising gives no
+    // focus without a window manager, and a window manager gives it to the
+    // last one raised, which may be a menu).
+    uint32_t active = 0;
+    for (const TopLevel& t : topFirst)
+        if (t.active) active = t.id;
+    if (active && (reorder || active != focused_)) {
+        for (View& view : views)
+            if (view.id == active) SDL_SetWindowInputFocus(view.window);
+    }
+    focused_ = active;
+}
+
+bool TopLevelWindows::FocusChanged(bool gained) {
+    // The focus going from one of our windows to another is no change for
+    // the program: only a loss that no window of ours takes up (FocusLeft,
+    // once the queue is empty).
+    if (!gained) {
+        focusCheck_ = true;
+        return false;
+    }
+    focusCheck_ = false;
+    if (appActive_) return false;
+    appActive_ = true;
+    return true;
+}
+
+bool TopLevelWindows::FocusLeft() {
+    if (!focusCheck_) return false;
+    focusCheck_ = false;
+    if (!appActive_ || SDL_GetKeyboardFocus()) return false;
+    appActive_ = false;
+    return true;
+}
+
+void TopLevelWindows::Warp(int x, int y) { SDL_WarpMouseGlobal(x * driver_.Scale(), y * driver_.Scale()); }
+
+void TopLevelWindows::InitialPointer(int& x, int& y) {
+    SDL_GetGlobalMouseState(&x, &y);
+    x /= driver_.Scale();
+    y /= driver_.Scale();
+}
+
+void TopLevelWindows::PointerElsewhere(int& x, int& y) const { SDL_GetGlobalMouseState(&x, &y); }
+
+}  // namespace host::sdl

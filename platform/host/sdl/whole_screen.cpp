@@ -1,0 +1,222 @@
+// One window of the whole screen: the saver, full screen at the display's
+// size or in a window of UHR_SCREEN (windows.h).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "signals.h"
+#include "windows.h"
+#include "x11/x11.h"
+
+namespace host::sdl {
+
+WholeScreen::WholeScreen(SdlDriver& driver) : ScreenWindows(driver) {}
+
+WholeScreen::~WholeScreen() {
+    if (video_.joinable()) video_.join();
+    x11::CloseScreenConnection(screen_);
+}
+
+bool WholeScreen::Open(const Settings& settings, std::string& error) {
+    // Before SDL's video starts: SDL keeps the handler it finds and puts it
+    // back when its video ends, when late errors of its own still arrive.
+    x11::SurviveProtocolErrors();
+    holdAsked_ = settings.holdInput;
+    if (StartBehind(settings)) return true;
+    SDL_DisplayMode mode;
+    if (!driver_.OpenVideo(settings, mode, error)) return false;
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (!settings.screenGiven) flags |= FullScreenFlag(settings, mode.w, mode.h, x11::WindowManagerRuns());
+    SDL_Window* window = driver_.MakeWindow(flags, error);
+    if (!window) return false;
+    Show(window);
+    if (!driver_.OpenFramebuffer(error)) return false;
+    SDL_StartTextInput();
+    if (settings.holdInput) StartHolding();
+    return true;
+}
+
+Uint32 WholeScreen::FullScreenFlag(const Settings& settings, int displayWidth, int displayHeight,
+                                   bool manager) const {
+    // Without a window manager nobody answers the request for full screen,
+    // and SDL waits for the answer (about 100 ms) before it shows the
+    // window; made at the display's size it already covers the display.
+    const int scale = driver_.Scale();
+    bool covers = driver_.Width() * scale == displayWidth && driver_.Height() * scale == displayHeight;
+    if (!covers || settings.displayVariable != "DISPLAY" || manager) return SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return 0;
+}
+
+void WholeScreen::Show(SDL_Window* window) {
+    window_ = window;
+    driver_.Views().push_back(SdlDriver::View{window_, 0, Rect{0, 0, driver_.Width(), driver_.Height()}});
+}
+
+bool WholeScreen::StartBehind(const Settings& settings) {
+    // Only the saver's one full-screen window on an X display: there the
+    // screen's size, the window manager and the pointer can be read on a
+    // connection of our own, and no other window is made before the first
+    // wait.  Anything else starts SDL's video first, as it always did.
+    if (settings.screenGiven || settings.nativeWindows || settings.displayVariable != "DISPLAY") return false;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver && std::strcmp(driver, "x11") != 0) return false;
+    // A display that cannot be opened gets SDL's own word for it.
+    if (!x11::ReadScreen(screen_)) return false;
+    int scale = settings.scale ? settings.scale : 1;
+    driver_.SetScreen(std::max(1, screen_.width / scale), std::max(1, screen_.height / scale), scale);
+    monitors_ = screen_.monitors;
+    // The saver's window is an X screen saver's kind: one override-redirect
+    // window of the whole screen, over every monitor, which no window manager
+    // frames, moves, fits to one monitor or stacks below another (a frame put
+    // the pointer's first position off, so that the saver ended at once).  It
+    // takes the keyboard itself.
+    windowFlags_ = SDL_WINDOW_SHOWN;
+    videoSettings_ = settings;
+    videoReady_ = false;
+    behind_ = true;
+    // SDL's video on X11 belongs to no thread, it must only never be used
+    // by two at once: the main thread makes no SDL call until it has joined
+    // this one (Ready, Closing).  Every other display opens on the main
+    // thread, as above.
+    video_ = std::thread([this] { StartVideo(); });
+    // GDI's pixels meanwhile; they go into the window surface once it is there.
+    driver_.DrawAside();
+    return true;
+}
+
+void WholeScreen::StartVideo() {
+    // SDL's errors are the thread's own: kept for the main thread.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        videoError_ = SdlDriver::VideoError(videoSettings_, SDL_GetError());
+        videoReady_ = true;
+        return;
+    }
+    videoOk_ = true;
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
+    madeWindow_ = driver_.MakeWindow(windowFlags_, videoError_, true, 0, 0);
+    SDL_Surface* surface = madeWindow_ ? SDL_GetWindowSurface(madeWindow_) : nullptr;
+    if (surface && !SDL_MUSTLOCK(surface)) {
+        // The window surface's memory touched and shown once (black, as the
+        // window already is), here rather than in the first present: a fresh
+        // shared-memory surface costs a page fault a page on both sides.
+        std::memset(surface->pixels, 0, size_t(surface->h) * size_t(surface->pitch));
+        SDL_UpdateWindowSurface(madeWindow_);
+    }
+    videoReady_ = true;
+}
+
+bool WholeScreen::Ready(bool wait) {
+    if (!behind_) return true;
+    if (!wait && !videoReady_) return false;
+    video_.join();
+    behind_ = false;
+    // SDL has its own connections now: ours can go without resetting a
+    // server that has no other client.
+    x11::CloseScreenConnection(screen_);
+    std::string error = videoError_;
+    if (error.empty()) {
+        Show(madeWindow_);
+        // GDI's pixels as a surface of their own; the first present below
+        // moves them into the window surface when that fits (framebuffer.cpp).
+        if (!driver_.ShowAside()) error = std::string("UHR_HOST: ") + SDL_GetError();
+    }
+    if (!error.empty()) {
+        // The program already runs: the run ends as an open that failed would.
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fflush(stderr);
+        throw RunEnd{2};
+    }
+    SDL_StartTextInput();
+    x11::TakeFocus(x11::WindowOf(window_));
+    if (holdAsked_) StartHolding();
+    if (cursorHidden_) SDL_ShowCursor(SDL_DISABLE);
+    const int scale = driver_.Scale();
+    if (warped_) SDL_WarpMouseInWindow(window_, driver_.PointerX() * scale, driver_.PointerY() * scale);
+    // What the program drew in the meantime.
+    SdlDriver::View& view = driver_.Views().front();
+    driver_.PresentView(view, {view.rect});
+    // An ending signal that came before SDL's events ran.
+    Event end;
+    if (TakeEndRequest(end)) driver_.Push(end);
+    return true;
+}
+
+void WholeScreen::Closing() {
+    // SDL's video still starting behind the program: let it, then end it.
+    if (!behind_) return;
+    video_.join();
+    behind_ = false;
+    x11::CloseScreenConnection(screen_);
+    if (madeWindow_) Show(madeWindow_);
+}
+
+void WholeScreen::StartHolding() {
+    hold_ = x11::Hold::Take(window_);
+}
+
+void WholeScreen::Watch(bool waiting) {
+    if (waiting && hold_ && !hold_->Keep()) ReplaceWindow();
+}
+
+bool WholeScreen::TakesInput() const { return !hold_ || hold_->KeyboardHeld(); }
+
+void WholeScreen::ReplaceWindow() {
+    std::vector<SdlDriver::View>& views = driver_.Views();
+    if (!window_ || views.size() != 1) return;
+    // SDL's window of the destroyed one stays as it is (StartedVideo).
+    windowLost_ = true;
+    // GDI's pixels into a buffer of ours, out of the old window's surface,
+    // and from there into the new one's.
+    driver_.KeepAside();
+    std::string error;
+    SDL_Window* fresh = driver_.MakeWindow(windowFlags_ ? windowFlags_ : Uint32(SDL_WINDOW_SHOWN), error, true, 0, 0);
+    if (!fresh) return;
+    window_ = fresh;
+    views.front().window = fresh;
+    x11::TakeFocus(x11::WindowOf(window_));
+    if (!hold_->Rebind(window_)) return;
+    (void)hold_->Keep();
+    driver_.PresentView(views.front(), {views.front().rect});
+}
+
+void WholeScreen::WindowChanged() {
+    // The hold may have gone with the focus or the window's map state.
+    if (hold_) hold_->Soon();
+}
+
+void WholeScreen::Warp(int x, int y) {
+    if (behind_) {
+        warped_ = true;  // once the window is there
+        return;
+    }
+    if (window_) SDL_WarpMouseInWindow(window_, x * driver_.Scale(), y * driver_.Scale());
+}
+
+void WholeScreen::ShowPointer(bool visible) {
+    if (behind_) cursorHidden_ = !visible;
+    else SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void WholeScreen::InitialPointer(int& x, int& y) {
+    const int scale = driver_.Scale();
+    if (behind_) {
+        // The window will cover the screen from its top left corner.
+        x = screen_.pointerKnown ? screen_.pointerX / scale : driver_.Width() / 2;
+        y = screen_.pointerKnown ? screen_.pointerY / scale : driver_.Height() / 2;
+    } else if (window_ && x11::PointerIn(x11::WindowOf(window_), x, y)) {
+        // Where the server has the pointer, against the window's real place
+        // (a window manager's frame puts it elsewhere than SDL was told).
+        x /= scale;
+        y /= scale;
+    } else if (window_ && SDL_GetMouseFocus() == window_) {
+        SDL_GetMouseState(&x, &y);
+        x /= scale;
+        y /= scale;
+    } else {
+        x = driver_.Width() / 2;
+        y = driver_.Height() / 2;
+    }
+}
+
+}  // namespace host::sdl

@@ -1,0 +1,457 @@
+// The X server composing the saver's square (host::Accelerator): the
+// background and the sprite are pixmaps of ours on the server, the sprite's
+// mask (its pixels that are not the key colour) and the mask's inverse are
+// clip masks of two GCs, and each animation step is a few copies the server
+// makes on its own: the background where the sprite has the key colour and
+// around it, the sprite through its mask.  The step's pixels cross neither
+// our memory nor the connection; the server writes the square once.
+//
+// The requests go on SDL's own connection to the window SDL shows, after
+// and before SDL's own (its presents), so they keep their order.  Every
+// upload (the background once, a sprite once a second) ends with a round
+// trip that tells whether the server took it; errors caught then make the
+// accelerator of no more use, and GDI writes the pixels itself again.
+#include "xaccelerator.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+// Last: Xlib defines names that other headers use.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace host::sdl::x11 {
+namespace {
+
+// A round trip with errors caught: true when the server took every request
+// sent so far.
+bool Synced(Display* x11) {
+    ErrorTrap trap;
+    return trap.Synced(x11);
+}
+
+int HostByteOrder() {
+    const uint16_t one = 1;
+    uint8_t first = 0;
+    std::memcpy(&first, &one, 1);
+    return first ? LSBFirst : MSBFirst;
+}
+
+GC PlainGc(Display* x11, Drawable on) {
+    XGCValues values;
+    values.graphics_exposures = False;  // copies from pixmaps: no NoExpose events
+    return XCreateGC(x11, on, GCGraphicsExposures, &values);
+}
+
+}  // namespace
+
+std::unique_ptr<XAccelerator> XAccelerator::Open(const XWindow& on, int width, int height) {
+    if (!on) return nullptr;
+    Display* x11 = on.display;
+    const unsigned long window = on.window;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x11, window, &a) || a.width != width || a.height != height || a.depth != 24 ||
+        !a.visual || (a.visual->c_class != TrueColor && a.visual->c_class != DirectColor) ||
+        a.visual->red_mask != 0xFF0000 ||
+        a.visual->green_mask != 0xFF00 || a.visual->blue_mask != 0xFF) {
+        return nullptr;
+    }
+    // The pixels the window is sent are its own (SDL's presents send them
+    // so), whatever its visual makes of them.
+    std::unique_ptr<XAccelerator> accelerator(new XAccelerator(x11, window));
+    accelerator->visual_ = a.visual;
+    accelerator->plain_ = PlainGc(x11, window);
+    accelerator->face_ = PlainGc(x11, window);
+    accelerator->key_ = PlainGc(x11, window);
+    if (!Synced(x11) || !accelerator->plain_ || !accelerator->face_ || !accelerator->key_) return nullptr;
+    return accelerator;
+}
+
+XAccelerator::~XAccelerator() {
+    for (GC* gc : {&plain_, &face_, &key_, &bits_, &tile_})
+        if (*gc) XFreeGC(x11_, *gc);
+    for (Pixmap p : {back_, sprite_, mask_, inverse_})
+        if (p) XFreePixmap(x11_, p);
+    XFlush(x11_);
+}
+
+bool XAccelerator::Fail() {
+    broken_ = true;
+    return false;
+}
+
+void XAccelerator::Ready(unsigned long& pixmap, int& width, int& height, int w, int h, unsigned depth) {
+    if (pixmap && width == w && height == h) return;
+    if (pixmap) XFreePixmap(x11_, pixmap);
+    pixmap = XCreatePixmap(x11_, window_, unsigned(w), unsigned(h), depth);
+    width = w;
+    height = h;
+}
+
+void XAccelerator::Put(unsigned long drawable, const uint32_t* pixels, int width, int height, int pitch) {
+    Put(drawable, pixels, width, height, pitch, 0, 0, width, height);
+}
+
+void XAccelerator::Put(unsigned long drawable, const uint32_t* pixels, int width, int height, int pitch, int x, int y,
+                       int w, int h) {
+    // Xlib only reads the pixels (and converts them when the server's byte
+    // order is another).
+    XImage* image = XCreateImage(x11_, static_cast<Visual*>(visual_), 24, ZPixmap, 0,
+                                 const_cast<char*>(reinterpret_cast<const char*>(pixels)), unsigned(width),
+                                 unsigned(height), 32, pitch * 4);
+    if (!image) {
+        broken_ = true;
+        return;
+    }
+    image->byte_order = HostByteOrder();
+    XPutImage(x11_, drawable, plain_, image, x, y, x, y, unsigned(w), unsigned(h));
+    image->data = nullptr;
+    XDestroyImage(image);
+}
+
+bool XAccelerator::SetBackground(const uint32_t* pixels, int width, int height, int pitch) {
+    if (broken_ || width <= 0 || height <= 0) return Fail();
+    Ready(back_, backW_, backH_, width, height, 24);
+    Put(back_, pixels, width, height, pitch);
+    if (!tile_) {
+        XGCValues values;
+        values.fill_style = FillTiled;
+        values.graphics_exposures = False;
+        tile_ = XCreateGC(x11_, window_, GCFillStyle | GCGraphicsExposures, &values);
+    }
+    XSetTile(x11_, tile_, back_);
+    lastWithSprite_ = false;
+    return !broken_ && Synced(x11_) ? true : Fail();
+}
+
+namespace {
+
+// Rows a band of changes may skip and still be sent as one: a request
+// costs more than a few rows of pixels.
+constexpr int kBandGap = 8;
+
+// The masks' bytes of one row of `width` pixels: a bit a pixel, the first
+// pixel in the lowest bit; `own` where the pixel is not the key, `keyed`
+// where it is.
+void MaskBits(const uint32_t* row, int width, uint32_t key, uint8_t* own, uint8_t* keyed) {
+    for (int x0 = 0, b = 0; x0 < width; x0 += 8, ++b) {
+        const int n = std::min(8, width - x0);
+        unsigned bits = 0;
+        for (int i = 0; i < n; ++i) bits |= unsigned((row[x0 + i] & 0xFFFFFFu) != key) << i;
+        own[b] = uint8_t(bits);
+        keyed[b] = uint8_t(~bits & ((1u << n) - 1));
+    }
+}
+
+// Rows gathered into bands [top, bottom) joined across gaps of kBandGap,
+// each with the columns [left, right) its rows change; `send` takes each.
+struct Bands {
+    int top = -1, bottom = 0, left = 0, right = 0;
+    template <typename Send>
+    void Add(int y, int l, int r, Send&& send) {
+        if (top >= 0 && y - bottom <= kBandGap) {
+            bottom = y + 1;
+            left = std::min(left, l);
+            right = std::max(right, r);
+            return;
+        }
+        Flush(send);
+        top = y, bottom = y + 1, left = l, right = r;
+    }
+    template <typename Send>
+    void Flush(Send&& send) {
+        if (top >= 0) send(top, bottom, left, right);
+        top = -1;
+    }
+};
+
+}  // namespace
+
+bool XAccelerator::MaskRow(const uint32_t* row, int y, uint32_t key) {
+    const size_t bytes = size_t(maskBytes_);
+    uint8_t* own = maskBits_.data() + size_t(y) * bytes;
+    uint8_t* keyed = maskBits_.data() + size_t(maskH_ + y) * bytes;
+    // The row's bits made aside (freshBits_ is not in use while a sprite is
+    // sent as what changed), then compared with the kept ones.
+    if (freshBits_.size() < 2 * bytes) freshBits_.resize(2 * bytes);
+    uint8_t* fresh = freshBits_.data();
+    MaskBits(row, maskW_, key, fresh, fresh + bytes);
+    if (std::memcmp(own, fresh, bytes) == 0) return false;
+    std::memcpy(own, fresh, bytes);
+    std::memcpy(keyed, fresh + bytes, bytes);
+    return true;
+}
+
+bool XAccelerator::PutMasks(int top, int bottom) {
+    uint8_t* own = maskBits_.data();
+    uint8_t* keyed = own + size_t(maskBytes_) * size_t(maskH_);
+    for (auto [drawable, data] : {std::pair{mask_, own}, std::pair{inverse_, keyed}}) {
+        XImage* image = XCreateImage(x11_, static_cast<Visual*>(visual_), 1, XYBitmap, 0, reinterpret_cast<char*>(data),
+                                     unsigned(maskW_), unsigned(maskH_), 8, maskBytes_);
+        if (!image) return false;
+        image->byte_order = LSBFirst;
+        image->bitmap_bit_order = LSBFirst;
+        XPutImage(x11_, drawable, bits_, image, 0, top, 0, top, unsigned(maskW_), unsigned(bottom - top));
+        image->data = nullptr;
+        XDestroyImage(image);
+    }
+    return true;
+}
+
+bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key,
+                             const uint32_t* previous) {
+    if (broken_ || width <= 0 || height <= 0) return Fail();
+    const int bytes = (width + 7) / 8;
+    const bool sameSize = mask_ && maskW_ == width && maskH_ == height && maskBytes_ == bytes &&
+                          maskBits_.size() == size_t(bytes) * size_t(height) * 2;
+    // The server holds `previous` when the last sprite was of this size and key.
+    if (!sameSize || !sprite_ || spriteW_ != width || spriteH_ != height || spriteKey_ != key) previous = nullptr;
+    Ready(sprite_, spriteW_, spriteH_, width, height, 24);
+    Ready(mask_, maskW_, maskH_, width, height, 1);
+    Ready(inverse_, inverseW_, inverseH_, width, height, 1);
+    if (!bits_) {
+        XGCValues values;
+        values.foreground = 1;
+        values.background = 0;
+        values.graphics_exposures = False;
+        bits_ = XCreateGC(x11_, mask_, GCForeground | GCBackground | GCGraphicsExposures, &values);
+    }
+    spriteKey_ = key;
+    bool outline = false;  // the masks changed
+    if (previous) {
+        // Only the rows that differ from the last sprite, in bands, and of
+        // the masks only the rows whose bits changed.
+        Bands sprite, masks;
+        auto putSprite = [&](int top, int bottom, int left, int right) {
+            Put(sprite_, pixels, width, height, pitch, left, top, right - left, bottom - top);
+        };
+        bool masksPut = true;
+        auto putMasks = [&](int top, int bottom, int, int) { masksPut = PutMasks(top, bottom) && masksPut; };
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* row = pixels + size_t(y) * size_t(pitch);
+            const uint32_t* was = previous + size_t(y) * size_t(pitch);
+            if (std::memcmp(row, was, size_t(width) * 4) == 0) continue;
+            int left = 0, right = width;
+            while (row[left] == was[left]) ++left;
+            while (row[right - 1] == was[right - 1]) --right;
+            sprite.Add(y, left, right, putSprite);
+            if (MaskRow(row, y, key)) {
+                masks.Add(y, 0, width, putMasks);
+                outline = true;
+            }
+        }
+        sprite.Flush(putSprite);
+        masks.Flush(putMasks);
+        if (!masksPut) return Fail();
+    } else {
+        Put(sprite_, pixels, width, height, pitch);
+        freshBits_.assign(size_t(bytes) * size_t(height) * 2, 0);
+        for (int y = 0; y < height; ++y)
+            MaskBits(pixels + size_t(y) * size_t(pitch), width, key, freshBits_.data() + size_t(y) * size_t(bytes),
+                     freshBits_.data() + size_t(height + y) * size_t(bytes));
+        // A new face of the same outline (its hands and pattern changed, its
+        // key pixels not): the masks stay.
+        if (!sameSize || freshBits_ != maskBits_) {
+            maskBits_.swap(freshBits_);
+            maskBytes_ = bytes;
+            if (!PutMasks(0, height)) return Fail();
+            outline = true;
+        }
+    }
+    if (outline) {
+        // Their clip regions and what a step uncovers are made anew, and so
+        // is what the screen shows of the last showing's outline.  The
+        // server makes a clip mask its region when it is set: set again.
+        uncoveredKnown_ = false;
+        lastWithSprite_ = false;
+        XSetClipMask(x11_, face_, mask_);
+        XSetClipMask(x11_, key_, inverse_);
+    }
+    return !broken_ && Synced(x11_) ? true : Fail();
+}
+
+namespace {
+
+// Bits [from, from + n) of `row` (a bit a pixel, the first pixel in the
+// lowest bit of the first byte; the row's bytes end at `end`) ORed into
+// `out` from bit `at` on.
+void PlaceBits(const uint8_t* row, const uint8_t* end, int from, int n, uint64_t* out, int at) {
+    for (int i = 0; i < n;) {
+        const int src = from + i, dst = at + i;
+        // Eight bytes of the source at once (fewer at its end): up to 56
+        // bits from any bit of the first.
+        const uint8_t* p = row + (src >> 3);
+        const std::ptrdiff_t have = std::min<std::ptrdiff_t>(8, end - p);
+        uint64_t bits = 0;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (have == 8) {
+            std::memcpy(&bits, p, 8);  // the first byte lowest, as the loop below makes it
+        } else
+#endif
+        {
+            for (std::ptrdiff_t k = 0; k < have; ++k) bits |= uint64_t(p[k]) << (8 * k);
+        }
+        const int take = std::min({n - i, 56, 64 - (dst & 63)});
+        bits = (bits >> (src & 7)) & ((uint64_t(1) << take) - 1);
+        out[dst >> 6] |= bits << (dst & 63);
+        i += take;
+    }
+}
+
+// The next bit at or after `x` that is `set` in a & b, within `bits` (which
+// the words cover, with a word of zeros in a beyond); `bits` when none.
+int NextBit(const uint64_t* a, const uint64_t* b, int x, int bits, bool set) {
+    if (x >= bits) return bits;
+    int i = x >> 6;
+    uint64_t word = a[i] & b[i];
+    if (!set) word = ~word;
+    word &= ~uint64_t(0) << (x & 63);
+    while (!word) {
+        if (++i * 64 >= bits) return bits;
+        word = a[i] & b[i];
+        if (!set) word = ~word;
+    }
+    return std::min(bits, i * 64 + __builtin_ctzll(word));
+}
+
+}  // namespace
+
+const std::vector<int16_t>& XAccelerator::Uncovered(int dx, int dy) {
+    if (uncoveredKnown_ && uncoveredDx_ == dx && uncoveredDy_ == dy) return uncovered_;
+    uncovered_.clear();
+    uncoveredKnown_ = true;
+    uncoveredDx_ = dx;
+    uncoveredDy_ = dy;
+    const int w = spriteW_, h = spriteH_, px = std::abs(dx), py = std::abs(dy);
+    const uint8_t* own = maskBits_.data();
+    const uint8_t* keyed = own + size_t(maskBytes_) * size_t(h);
+    // Row by row (q = p - new origin), columns -px to w + px as bits from 0:
+    // where the sprite placed now is key or absent and placed before (at
+    // q + d) had its own pixel.  A run like one of the row above makes that
+    // one's rectangle taller.
+    const int bits = w + 2 * px, words = bits / 64 + 2;
+    std::vector<uint64_t> before(static_cast<size_t>(words)), now(static_cast<size_t>(words));
+    std::vector<size_t> open, next;  // rectangles ending on the row above, this row
+    for (int y = -py; y < h + py; ++y) {
+        next.clear();
+        const int oy = y + dy;
+        if (oy >= 0 && oy < h) {
+            // Placed before: column x holds the old pixel x + dx.
+            std::fill(before.begin(), before.end(), 0);
+            const int first = std::max(0, -px + dx), last = std::min(w, w + px + dx);  // old columns seen
+            if (first < last) {
+                const uint8_t* row = own + size_t(oy) * size_t(maskBytes_);
+                PlaceBits(row, row + maskBytes_, first, last - first, before.data(), first - dx + px);
+            }
+            // Placed now: key, or outside the sprite.
+            std::fill(now.begin(), now.end(), 0);
+            if (y < 0 || y >= h) {
+                std::fill(now.begin(), now.end(), ~uint64_t(0));
+            } else {
+                const uint8_t* row = keyed + size_t(y) * size_t(maskBytes_);
+                PlaceBits(row, row + maskBytes_, 0, w, now.data(), px);
+                for (int x = 0; x < px; ++x) {
+                    now[size_t(x >> 6)] |= uint64_t(1) << (x & 63);
+                    now[size_t((x + w + px) >> 6)] |= uint64_t(1) << ((x + w + px) & 63);
+                }
+            }
+            // The runs of both, from bit 0 to bits (the words beyond are 0).
+            // The row above's rectangles lie in the order of their runs, as
+            // these do: passed in step.
+            size_t above = 0;
+            for (int x = NextBit(before.data(), now.data(), 0, bits, true); x < bits;) {
+                const int end = NextBit(before.data(), now.data(), x + 1, bits, false);
+                const int run = x - px, width = end - x;
+                while (above < open.size() && uncovered_[open[above]] < run) ++above;
+                size_t found = uncovered_.size();
+                if (above < open.size() && uncovered_[open[above]] == run && uncovered_[open[above] + 2] == width)
+                    found = open[above];
+                if (found < uncovered_.size()) {
+                    ++uncovered_[found + 3];
+                } else {
+                    found = uncovered_.size();
+                    uncovered_.insert(uncovered_.end(), {int16_t(run), int16_t(y), int16_t(width), 1});
+                }
+                next.push_back(found);
+                x = NextBit(before.data(), now.data(), end, bits, true);
+            }
+        }
+        open.swap(next);
+    }
+    return uncovered_;
+}
+
+bool XAccelerator::Show(const Showing& s, const Showing* previous) {
+    if (broken_ || !back_ || !sprite_) return Fail();
+    const Rect& a = s.at;
+    if (a.left >= a.right || a.top >= a.bottom) return true;
+    const int dx = previous ? s.ox - previous->ox : 0, dy = previous ? s.oy - previous->oy : 0;
+    // The sprite's pixels on the screen, cut to the square.
+    const Rect f{std::max(a.left, s.ox), std::max(a.top, s.oy), std::min(a.right, s.ox + spriteW_),
+                 std::min(a.bottom, s.oy + spriteH_)};
+    auto back = [&](GC gc, int l, int t, int r, int b) {
+        if (l < r && t < b) XCopyArea(x11_, back_, window_, gc, l + s.bx, t + s.by, unsigned(r - l), unsigned(b - t), l, t);
+    };
+    // The background on the square outside `inner` (which lies inside it).
+    auto backAround = [&](const Rect& inner) {
+        back(plain_, a.left, a.top, a.right, inner.top);
+        back(plain_, a.left, inner.bottom, a.right, a.bottom);
+        back(plain_, a.left, inner.top, inner.left, inner.bottom);
+        back(plain_, inner.right, inner.top, a.right, inner.bottom);
+    };
+    auto face = [&] {
+        XSetClipOrigin(x11_, face_, s.ox, s.oy);
+        XCopyArea(x11_, sprite_, window_, face_, f.left - s.ox, f.top - s.oy, unsigned(f.right - f.left),
+                  unsigned(f.bottom - f.top), f.left, f.top);
+    };
+    if (previous && lastWithSprite_ && shown_ && previous->at.left == last_.left && previous->at.top == last_.top &&
+        previous->at.right == last_.right && previous->at.bottom == last_.bottom && previous->bx == s.bx &&
+        previous->by == s.by && std::abs(dx) <= 64 && std::abs(dy) <= 64) {
+        // Over the last showing: the background only where the sprite was
+        // and is no more, and outside the last square.
+        const Rect both{std::max(a.left, last_.left), std::max(a.top, last_.top), std::min(a.right, last_.right),
+                        std::min(a.bottom, last_.bottom)};
+        if (both.left >= both.right || both.top >= both.bottom) {
+            back(plain_, a.left, a.top, a.right, a.bottom);
+        } else {
+            backAround(both);
+            const std::vector<int16_t>& uncovered = Uncovered(dx, dy);
+            std::vector<XRectangle> rects;
+            rects.reserve(uncovered.size() / 4);
+            for (size_t i = 0; i < uncovered.size(); i += 4) {
+                const int l = std::max(int(both.left), s.ox + uncovered[i]);
+                const int t = std::max(int(both.top), s.oy + uncovered[i + 1]);
+                const int r = std::min(int(both.right), s.ox + uncovered[i] + uncovered[i + 2]);
+                const int b = std::min(int(both.bottom), s.oy + uncovered[i + 1] + uncovered[i + 3]);
+                if (l < r && t < b) rects.push_back(XRectangle{short(l), short(t), (unsigned short)(r - l), (unsigned short)(b - t)});
+            }
+            if (!rects.empty()) {
+                XSetTSOrigin(x11_, tile_, -s.bx, -s.by);
+                XFillRectangles(x11_, window_, tile_, rects.data(), int(rects.size()));
+            }
+        }
+        if (f.left < f.right && f.top < f.bottom) face();
+        XFlush(x11_);
+        last_ = a;
+        return true;
+    }
+    // Anew: the background around the sprite and under its key pixels,
+    // then the sprite.
+    if (f.left >= f.right || f.top >= f.bottom) {
+        back(plain_, a.left, a.top, a.right, a.bottom);
+    } else {
+        backAround(f);
+        XSetClipOrigin(x11_, key_, s.ox, s.oy);
+        back(key_, f.left, f.top, f.right, f.bottom);
+        face();
+    }
+    XFlush(x11_);
+    last_ = a;
+    shown_ = true;
+    lastWithSprite_ = true;
+    return true;
+}
+
+}  // namespace host::sdl::x11
