@@ -73,7 +73,7 @@ struct Counts {
 Counts LiveCounts();
 
 // Reads the rectangles of a region object (for USER's update regions).
-RectList RegionRects(HRGN region);
+[[nodiscard]] RectList RegionRects(HRGN region);
 
 // The halftone of USER's focus rectangle and grey text (halftone.cpp): every
 // other pixel, a checkerboard fixed to the device, its pixel at device

@@ -179,8 +179,6 @@ void ResetQueue() { State() = Queue{}; }
 
 void PostFront(const MSG& message) { State().posted.push_front(message); }
 
-const MSG& LastMessage() { return State().last; }
-
 bool RunModalLoop(int filterCode, const std::function<bool(MSG&)>& preTranslate,
                   const std::function<bool()>& done) {
     MSG message;

@@ -85,7 +85,7 @@ private:
 class Hold {
 public:
     // Null when the window is no X11 window.
-    static std::unique_ptr<Hold> Take(SDL_Window* window);
+    [[nodiscard]] static std::unique_ptr<Hold> Take(SDL_Window* window);
     // Looks again when it is time (every 100 ms, or at once after Soon()):
     // an unmapped window is mapped again, a lost grab taken again, a window
     // above ours put below it.  False when another client destroyed the
