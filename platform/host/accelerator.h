@@ -30,10 +30,10 @@ public:
     // `previous`: the pixels of the last sprite given (of this size, pitch
     // and key, given with success), as they were then, so that only what
     // differs from it need be sent; null when not known.
-    virtual bool SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key,
+    [[nodiscard]] virtual bool SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key,
                            const uint32_t* previous) = 0;
     // The background.  Replaces the last one.
-    virtual bool SetBackground(const uint32_t* pixels, int width, int height, int pitch) = 0;
+    [[nodiscard]] virtual bool SetBackground(const uint32_t* pixels, int width, int height, int pitch) = 0;
     // The screen's rectangle `at` composed: at screen pixel p the sprite's
     // pixel p - (ox, oy) where that lies inside the sprite and is not the key,
     // else the background's pixel p + (bx, by) (which lies inside it).
@@ -45,7 +45,7 @@ public:
     // `previous`: the last showing, when the screen still shows it (nothing
     // else drawn over it since), so that only what changes need be drawn;
     // null when the square's pixels are not known.
-    virtual bool Show(const Showing& showing, const Showing* previous) = 0;
+    [[nodiscard]] virtual bool Show(const Showing& showing, const Showing* previous) = 0;
 };
 
 }  // namespace host

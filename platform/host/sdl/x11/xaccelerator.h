@@ -21,7 +21,7 @@ namespace host::sdl::x11 {
 class XAccelerator final : public Accelerator {
 public:
     // Null when the window or the server does not fit (then nothing is left).
-    static std::unique_ptr<XAccelerator> Open(const XWindow& window, int width, int height);
+    [[nodiscard]] static std::unique_ptr<XAccelerator> Open(const XWindow& window, int width, int height);
     ~XAccelerator() override;
     XAccelerator(const XAccelerator&) = delete;
     XAccelerator& operator=(const XAccelerator&) = delete;
