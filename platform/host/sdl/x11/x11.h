@@ -79,7 +79,7 @@ private:
 class Hold {
 public:
     // Null when the window is no X11 window.
-    static std::unique_ptr<Hold> Take(SDL_Window* window);
+    [[nodiscard]] static std::unique_ptr<Hold> Take(SDL_Window* window);
     // Looks again when it is time (every 250 ms, or at once after Soon()).
     void Keep();
     // The hold may have gone (the focus or the window's map state changed).
