@@ -32,7 +32,10 @@ void Hold::Keep() {
     Display* x = window_.display;
     Window w = window_.window;
     XWindowAttributes a;
-    if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable) return;  // no grab on an unmapped window
+    if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable) {
+        RoundTripMade();
+        return;  // no grab on an unmapped window
+    }
     // Taking a grab we hold already is a no-op; one that was lost comes back.
     XGrabKeyboard(x, w, True, GrabModeAsync, GrabModeAsync, CurrentTime);
     XGrabPointer(x, w, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
@@ -56,6 +59,7 @@ void Hold::Keep() {
         if (children) XFree(children);
     }
     XFlush(x);
+    RoundTripMade();
 }
 
 }  // namespace host::sdl::x11
