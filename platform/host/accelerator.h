@@ -9,12 +9,19 @@
 
 namespace host {
 
-// What a display with a blitter offers: pictures kept on the display side,
-// and a square of the screen composed there from them, the platform's
-// memory not touched.  A driver offers it only while its framebuffer is
-// what the display shows pixel for pixel (Driver::ScreenAccelerator).  Pixels are
-// 0x00RRGGBB, pitch in pixels.  A call that fails leaves the accelerator of
-// no more use: the platform writes the pixels itself from then on.
+// The server-side composition of one sprite over one background: the display
+// keeps the two pictures (on an X server, pixmaps) and composes a square of
+// the screen from them itself, the platform's memory not touched.  It is all
+// the composition the animation step needs (the clock's face laid over the
+// square of the background beneath it), and no more: one sprite, one
+// background, one square at a time.  A driver offers it only while its
+// framebuffer is what the display shows pixel for pixel
+// (Driver::ScreenAccelerator).  The platform's memory then owes the square
+// until it writes it there, which it does before anything reads or writes
+// the screen there and before it has the driver present a rectangle across
+// it: the driver never asks.  Pixels are 0x00RRGGBB, pitch in pixels.  A call
+// that fails leaves the accelerator of no more use: the platform writes the
+// pixels itself from then on.
 class Accelerator {
 public:
     virtual ~Accelerator() = default;
@@ -23,10 +30,10 @@ public:
     // `previous`: the pixels of the last sprite given (of this size, pitch
     // and key, given with success), as they were then, so that only what
     // differs from it need be sent; null when not known.
-    virtual bool SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key,
+    [[nodiscard]] virtual bool SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key,
                            const uint32_t* previous) = 0;
     // The background.  Replaces the last one.
-    virtual bool SetBackground(const uint32_t* pixels, int width, int height, int pitch) = 0;
+    [[nodiscard]] virtual bool SetBackground(const uint32_t* pixels, int width, int height, int pitch) = 0;
     // The screen's rectangle `at` composed: at screen pixel p the sprite's
     // pixel p - (ox, oy) where that lies inside the sprite and is not the key,
     // else the background's pixel p + (bx, by) (which lies inside it).
@@ -38,14 +45,7 @@ public:
     // `previous`: the last showing, when the screen still shows it (nothing
     // else drawn over it since), so that only what changes need be drawn;
     // null when the square's pixels are not known.
-    virtual bool Show(const Showing& showing, const Showing* previous) = 0;
+    [[nodiscard]] virtual bool Show(const Showing& showing, const Showing* previous) = 0;
 };
-
-// What the platform does before the driver reads its framebuffer's pixels
-// (presents them, carries them over into another place): it writes there
-// what the accelerator showed in their stead.
-void SetScreenReadHandler(void (*handler)());
-// Called by a driver before such a read, outside any drawing.
-void ReadingScreen();
 
 }  // namespace host

@@ -20,7 +20,7 @@ struct TimeOfDay {
 TimeOfDay Now();
 
 // Parses "HH:MM:SS" (two digits each, 00:00:00 to 23:59:59).
-bool ParseClock(const char* text, int* secondsAfterMidnight);
+[[nodiscard]] bool ParseClock(const char* text, int* secondsAfterMidnight);
 // The time of day at tick 0 (overrides UHR_CLOCK read from the environment).
 void SetStartTime(int secondsAfterMidnight);
 // Switches to virtual time: ticks restart at 0 and move only when advanced.

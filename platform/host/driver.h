@@ -36,7 +36,7 @@ public:
     virtual const char* Name() const = 0;
 
     // Opens the screen.  False with a message in `error` when it cannot.
-    virtual bool Open(const Settings& settings, std::string& error) = 0;
+    [[nodiscard]] virtual bool Open(const Settings& settings, std::string& error) = 0;
     virtual void Close() = 0;
 
     // The framebuffer: 32 bits a pixel, 0x00RRGGBB, pitch in pixels.  Its
@@ -55,9 +55,9 @@ public:
     // Waits for the next event until the tick count reaches `deadline` (none:
     // no limit).  False when the deadline came first.  A driver that decides
     // the run is over (the headless script ended) throws RunEnd.
-    virtual bool WaitEvent(std::optional<uint32_t> deadline, Event& event) = 0;
+    [[nodiscard]] virtual bool WaitEvent(std::optional<uint32_t> deadline, Event& event) = 0;
     // The next event if one is there already; never waits.
-    virtual bool PollEvent(Event& event) = 0;
+    [[nodiscard]] virtual bool PollEvent(Event& event) = 0;
 
     // The real pointer: moved (the sdl host warps it), shown or hidden.
     virtual void WarpPointer(int x, int y) = 0;

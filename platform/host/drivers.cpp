@@ -7,7 +7,6 @@ namespace {
 Driver* g_current = nullptr;
 Harness* g_harness = nullptr;
 void (*g_screenMoved)() = nullptr;
-void (*g_screenRead)() = nullptr;
 }
 
 const std::vector<const DriverBootstrap*>& Drivers() {
@@ -51,10 +50,6 @@ Harness* CurrentHarness() { return g_harness; }
 void SetHarness(Harness* harness) { g_harness = harness; }
 
 void SetScreenMovedHandler(void (*handler)()) { g_screenMoved = handler; }
-void SetScreenReadHandler(void (*handler)()) { g_screenRead = handler; }
-void ReadingScreen() {
-    if (g_screenRead) g_screenRead();
-}
 void ScreenMoved() {
     if (g_screenMoved) g_screenMoved();
 }

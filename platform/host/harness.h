@@ -17,7 +17,7 @@ public:
     virtual std::vector<std::string> Stats() = 0;
     // The centre of the control with that id in the active window, in screen
     // pixels.  False when there is none.
-    virtual bool ControlCentre(int id, int& x, int& y) = 0;
+    [[nodiscard]] virtual bool ControlCentre(int id, int& x, int& y) = 0;
 };
 void SetHarness(Harness* harness);
 Harness* CurrentHarness();

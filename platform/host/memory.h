@@ -10,7 +10,7 @@ namespace host {
 // The size a mapping of BYTES really has (what a pool may hand out again),
 // and its release.
 size_t LargeMemorySize(size_t bytes);
-void* MapLargeMemory(size_t bytes, bool hugePages = true);
+[[nodiscard]] void* MapLargeMemory(size_t bytes, bool hugePages = true);
 // Gives the pages back while the mapping stays; it reads as zero again.
 void ForgetLargeMemory(void* data, size_t bytes);
 void UnmapLargeMemory(void* data, size_t bytes);

@@ -37,10 +37,10 @@ struct Settings {
 // (getenv when null).  On a bad value returns false with one line in `error`
 // that names the variable and says what is wrong.
 using EnvLookup = const char* (*)(const char* name);
-bool ReadSettings(Settings& settings, std::string& error, EnvLookup lookup = nullptr);
+[[nodiscard]] bool ReadSettings(Settings& settings, std::string& error, EnvLookup lookup = nullptr);
 
 // Parses "WIDTHxHEIGHT", each side 1 to kMaxScreenSide.
 inline constexpr int kMaxScreenSide = 16384;
-bool ParseScreenSize(const char* text, int* width, int* height);
+[[nodiscard]] bool ParseScreenSize(const char* text, int* width, int* height);
 
 }  // namespace host

@@ -13,6 +13,6 @@ bool EndRequested();
 // A descriptor that becomes readable when one came (-1 before watching).
 int EndSignalFd();
 // The EndRequest event, once, after such a signal came; false before and after.
-bool TakeEndRequest(Event& event);
+[[nodiscard]] bool TakeEndRequest(Event& event);
 
 }  // namespace host

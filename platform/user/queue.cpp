@@ -83,6 +83,7 @@ void PresentChanges() {
     gdi::RectList& dirty = State().dirty;
     gdi::TakeDirtyRects(dirty);
     if (!d || dirty.empty()) return;
+    gdi::ReadyToPresent(dirty);
     std::vector<host::Rect>& rects = State().presented;
     rects.clear();
     for (const RECT& r : dirty) rects.push_back(host::Rect{r.left, r.top, r.right, r.bottom});
@@ -177,8 +178,6 @@ void DropMessagesFor(HWND window) {
 void ResetQueue() { State() = Queue{}; }
 
 void PostFront(const MSG& message) { State().posted.push_front(message); }
-
-const MSG& LastMessage() { return State().last; }
 
 bool RunModalLoop(int filterCode, const std::function<bool(MSG&)>& preTranslate,
                   const std::function<bool()>& done) {

@@ -5,8 +5,6 @@
 
 namespace user {
 
-void ResetFocus();
-
 namespace {
 
 struct Session {
@@ -55,6 +53,13 @@ void AttachDriverScreen() {
 int ScreenWidth() { return State().width; }
 int ScreenHeight() { return State().height; }
 host::Driver* Driver() { return State().driver; }
+
+std::vector<RECT> Monitors() {
+    std::vector<RECT> monitors;
+    if (host::Driver* d = State().driver)
+        for (const host::Rect& m : d->Monitors()) monitors.push_back(RECT{m.left, m.top, m.right, m.bottom});
+    return monitors;
+}
 
 void StartSession(host::Driver* driver) {
     Session& s = State();

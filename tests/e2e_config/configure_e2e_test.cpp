@@ -265,7 +265,8 @@ TEST(ConfigureDialog, AFailedWriteIsReportedAndTheDialogStays) {
          },
          [](const std::string& p) { return e2e::Slurp(p) == kShared; }},
         // A link to nowhere: no file and no directories made at its end.
-        {"a dangling link", [](const std::string& p) { symlink("x/a/b/c/x.ini", p.c_str()); },
+        {"a dangling link",
+         [](const std::string& p) { EXPECT_EQ(symlink("x/a/b/c/x.ini", p.c_str()), 0) << p; },
          [](const std::string& p) {
              struct stat st;
              std::string dir = p.substr(0, p.rfind('/'));

@@ -11,7 +11,7 @@ namespace host {
 
 std::unique_ptr<Driver> CreateHeadlessDriver();
 // Opens a headless driver with a script given as text (virtual time).
-bool OpenHeadlessWithScript(Driver& driver, const Settings& settings, const std::string& script,
+[[nodiscard]] bool OpenHeadlessWithScript(Driver& driver, const Settings& settings, const std::string& script,
                             std::string& error);
 
 }  // namespace host

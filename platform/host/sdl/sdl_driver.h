@@ -47,6 +47,7 @@ public:
     void WarpPointer(int x, int y) override;
     void ShowPointer(bool visible) override;
     void InitialPointer(int& x, int& y) override;
+    std::vector<Rect> Monitors() override;
     void ArrangeTopLevels(const std::vector<TopLevel>& topFirst) override;
     bool WantsRestart() const override;
 
@@ -79,19 +80,23 @@ public:
     void SetScreen(int width, int height, int scale);
     // SDL's video started and the screen's size set from the display (or
     // UHR_SCREEN); `display` is the display's own size.
-    bool OpenVideo(const Settings& settings, SDL_DisplayMode& display, std::string& error);
-    // A window of the screen's size, centred.
-    SDL_Window* MakeWindow(Uint32 flags, std::string& error) const;
+    [[nodiscard]] bool OpenVideo(const Settings& settings, SDL_DisplayMode& display, std::string& error);
+    // A window of the screen's size, centred, or at (left, top) when `placed`.
+    SDL_Window* MakeWindow(Uint32 flags, std::string& error, bool placed = false, int left = 0, int top = 0) const;
     // "DISPLAY: cannot open the display ...": SDL's video did not start.
     static std::string VideoError(const Settings& settings, const std::string& sdlError);
 
     // framebuffer.cpp: GDI draws into the one window's surface when it fits,
     // else into a buffer of ours.
-    bool OpenFramebuffer(std::string& error);
+    [[nodiscard]] bool OpenFramebuffer(std::string& error);
     // GDI draws into a buffer of ours while there is no window yet ...
     void DrawAside();
     // ... which the window is given once it is there.
     bool ShowAside();
+    // GDI's pixels out of the window's surface into a buffer of ours, which
+    // the next present moves into whichever window shows the screen then
+    // (the window went: another client destroyed it).
+    void KeepAside();
     void PresentView(View& view, const std::vector<Rect>& changed);
 
     // events.cpp
@@ -177,7 +182,7 @@ private:
 // The changed rectangles as the display is sent them: one below another and
 // nearly as wide joins it, where one request costs more than the pixels its
 // bounds add.  Covers every pixel of the rectangles given.
-std::vector<Rect> Coalesce(std::vector<Rect> rects);
+[[nodiscard]] std::vector<Rect> Coalesce(std::vector<Rect> rects);
 
 // The key of the host's table for an SDL key code; null for one it has no name for.
 const KeyInfo* KeyOf(SDL_Keycode code);

@@ -542,7 +542,6 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
         if (f.left < f.right && f.top < f.bottom) face();
         xcb_flush(xcb_);
         last_ = a;
-        Owe(a);
         return true;
     }
     // Anew: the background around the sprite and under its key pixels,
@@ -557,17 +556,9 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
     }
     xcb_flush(xcb_);
     last_ = a;
-    Owe(a);
     shown_ = true;
     lastWithSprite_ = true;
     return true;
-}
-
-bool XAccelerator::Owes(const std::vector<Rect>& rects) const {
-    if (owed_.left >= owed_.right) return false;
-    for (const Rect& r : rects)
-        if (r.left < owed_.right && owed_.left < r.right && r.top < owed_.bottom && owed_.top < r.bottom) return true;
-    return false;
 }
 
 }  // namespace host::sdl::x11
