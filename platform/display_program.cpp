@@ -104,10 +104,9 @@ Arguments ReadDisplayProgramArguments(int argc, char** argv, const SAVEROPTIONS&
         }
         program.options[known->keyName] = value;
     }
-    if (program.root && windowGiven) {
-        error = "-root and -window-id both name the window to draw into: give one";
-        return Arguments::Bad;
-    }
+    // A settings tool's preview adds -window-id to the program's own -root:
+    // the window given wins, as it does for the daemon's own programs.
+    if (windowGiven) program.root = false;
     if (program.root) {
         const char* given = lookup("XSCREENSAVER_WINDOW");
         if (given && *given) {

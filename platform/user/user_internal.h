@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "startup.h"
 #include "win16.h"
@@ -22,6 +23,9 @@ WNDPROC  GetWindowProc(HWND window);
 WNDPROC  SetWindowProc(HWND window, WNDPROC proc);
 
 // ---- Provided by the core (windows, messages, input) ---------------------
+
+// The monitors the screen spans, in screen pixels, the primary one first.
+std::vector<RECT> Monitors();
 
 // The system's double-click time: two presses this close (in milliseconds)
 // are a double click, on a window as on the system-menu box.

@@ -141,6 +141,17 @@ void SdlDriver::DrawAside() { pixels_.assign(size_t(width_) * size_t(height_), 0
 
 bool SdlDriver::ShowAside() { return OwnBuffer(std::move(pixels_)); }
 
+void SdlDriver::KeepAside() {
+    accelerator_.reset();
+    acceleratorTried_ = false;
+    if (!direct_) return;
+    std::vector<uint32_t> kept(size_t(width_) * size_t(height_));
+    CopyRows(kept.data(), size_t(width_) * 4, direct_->pixels, size_t(direct_->pitch), width_, height_);
+    direct_ = nullptr;
+    OwnBuffer(std::move(kept));
+    ScreenMoved();
+}
+
 uint32_t* SdlDriver::Pixels() { return direct_ ? static_cast<uint32_t*>(direct_->pixels) : pixels_.data(); }
 
 int SdlDriver::Pitch() const { return direct_ ? direct_->pitch / 4 : width_; }

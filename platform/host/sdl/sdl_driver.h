@@ -47,6 +47,7 @@ public:
     void WarpPointer(int x, int y) override;
     void ShowPointer(bool visible) override;
     void InitialPointer(int& x, int& y) override;
+    std::vector<Rect> Monitors() override;
     void ArrangeTopLevels(const std::vector<TopLevel>& topFirst) override;
     bool WantsRestart() const override;
 
@@ -80,8 +81,8 @@ public:
     // SDL's video started and the screen's size set from the display (or
     // UHR_SCREEN); `display` is the display's own size.
     [[nodiscard]] bool OpenVideo(const Settings& settings, SDL_DisplayMode& display, std::string& error);
-    // A window of the screen's size, centred.
-    SDL_Window* MakeWindow(Uint32 flags, std::string& error) const;
+    // A window of the screen's size, centred, or at (left, top) when `placed`.
+    SDL_Window* MakeWindow(Uint32 flags, std::string& error, bool placed = false, int left = 0, int top = 0) const;
     // "DISPLAY: cannot open the display ...": SDL's video did not start.
     static std::string VideoError(const Settings& settings, const std::string& sdlError);
 
@@ -92,6 +93,10 @@ public:
     void DrawAside();
     // ... which the window is given once it is there.
     bool ShowAside();
+    // GDI's pixels out of the window's surface into a buffer of ours, which
+    // the next present moves into whichever window shows the screen then
+    // (the window went: another client destroyed it).
+    void KeepAside();
     void PresentView(View& view, const std::vector<Rect>& changed);
 
     // events.cpp

@@ -21,6 +21,8 @@ bool TopLevelWindows::Open(const Settings& settings, std::string& error) {
     x11::SurviveProtocolErrors();
     SDL_DisplayMode mode;
     if (!driver_.OpenVideo(settings, mode, error)) return false;
+    // The desktop's monitors, for the dialogs to lie on one of them.
+    if (settings.displayVariable == "DISPLAY") monitors_ = x11::ScreenMonitors();
     // The windows come as the platform shows its top-level ones (Arrange).
     if (!driver_.OpenFramebuffer(error)) return false;
     SDL_StartTextInput();

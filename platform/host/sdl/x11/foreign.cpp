@@ -45,6 +45,11 @@ bool ForeignWatch::Open(uint32_t window, const char* switchName, std::string& er
         error = std::string(switchName) + ": there is no window " + Hex(window_) + " on this display";
         return false;
     }
+    if (a.c_class == InputOnly) {
+        error = std::string(switchName) + ": the window " + Hex(window_) +
+                " is an input-only window, which shows nothing drawn into it";
+        return false;
+    }
     width_ = a.width;
     height_ = a.height;
     XSelectInput(display_, window_, ExposureMask | StructureNotifyMask);

@@ -54,6 +54,21 @@ bool Raise(const XWindow& window) {
     return true;
 }
 
+void TakeFocus(const XWindow& window) {
+    if (!window) return;
+    XRaiseWindow(window.display, window.window);
+    XSetInputFocus(window.display, window.window, RevertToParent, CurrentTime);
+    XFlush(window.display);
+}
+
+bool PointerIn(const XWindow& window, int& x, int& y) {
+    if (!window) return false;
+    Window root = None, child = None;
+    int rx = 0, ry = 0;
+    unsigned mask = 0;
+    return XQueryPointer(window.display, window.window, &root, &child, &rx, &ry, &x, &y, &mask);
+}
+
 void SurviveProtocolErrors(bool quietly) {
     g_quiet = quietly;
     XSetErrorHandler(ReportError);

@@ -43,6 +43,12 @@ void Sync(const XWindow& window);
 // empty: the caller asks SDL instead.
 bool MapRaised(const XWindow& window);
 bool Raise(const XWindow& window);
+// Raises the window and gives it the keyboard: an override-redirect window,
+// which no window manager focuses, takes it itself.
+void TakeFocus(const XWindow& window);
+// Where the server has the pointer, against the window; false when it is
+// not on the window's screen.
+bool PointerIn(const XWindow& window, int& x, int& y);
 
 // Makes an X protocol error (a request about a window another client has
 // destroyed in the meantime, say) a line on stderr instead of the end of the
@@ -80,15 +86,24 @@ class Hold {
 public:
     // Null when the window is no X11 window.
     [[nodiscard]] static std::unique_ptr<Hold> Take(SDL_Window* window);
-    // Looks again when it is time (every 250 ms, or at once after Soon()).
-    void Keep();
+    // Looks again when it is time (every 100 ms, or at once after Soon()):
+    // an unmapped window is mapped again, a lost grab taken again, a window
+    // above ours put below it.  False when another client destroyed the
+    // window: hold another one (Rebind).
+    [[nodiscard]] bool Keep();
     // The hold may have gone (the focus or the window's map state changed).
     void Soon();
+    // Holds this window from now on, in place of one that is gone.
+    bool Rebind(SDL_Window* window);
+    // Whether the keyboard's grab is ours (another client may hold it).
+    bool KeyboardHeld() const { return keyboard_; }
 
 private:
     explicit Hold(const XWindow& window) : window_(window) {}
     XWindow window_;
     uint32_t next_ = 0;
+    bool keyboard_ = false;
+    bool saidElsewhere_ = false;  // another client's grab was said on stderr
 };
 
 // --- Another program's window (foreign.cpp) ---
