@@ -18,7 +18,7 @@
 // bitmap that reads what it replaces takes its old pixels along
 // (TakeForRewrite); a DC's target has the stored pixels once resolved
 // (StoredBase).  What the screen holds is the screen protocol's
-// (compose/screen.h).
+// (compose/screen/screen.h).
 //
 // With the build option UHR_DEFERRED_GDI off nothing is ever deferred;
 // SetDeferral switches it at run time (tests and the fuzz target run both

@@ -38,8 +38,12 @@ bool ForeignWindow::Open(const Settings& settings, std::string& error) {
     return driver_.OpenFramebuffer(error);
 }
 
+int ForeignWindow::WatchFd() const { return watch_ ? watch_->Fd() : -1; }
+
 void ForeignWindow::Watch(bool) {
-    if (!watch_) return;
+    // Read only when the wait saw the watch's connection readable, or Xlib
+    // holds what it read there with a reply.
+    if (!watch_ || (!driver_.WatchReady() && !watch_->Holding())) return;
     x11::ForeignWatch::Seen seen = watch_->Look();
     if (seen.resized && !restart_) {
         // The screen is this window: a new size is a new screen, so the

@@ -165,6 +165,8 @@ void SdlDriver::Present(const std::vector<Rect>& changed) {
 }
 
 void SdlDriver::PresentView(View& view, const std::vector<Rect>& changed) {
+    // SDL's update of a window ends with a round trip on its connection.
+    x11::RoundTripMade();
     if (!view.window) return;
     if (direct_) {
         PresentDirect(changed);

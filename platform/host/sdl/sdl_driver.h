@@ -102,6 +102,13 @@ public:
 
     // events.cpp
     void Push(const Event& e) { pending_.push_back(e); }
+    // Whether the way of showing's own connection (ScreenWindows::WatchFd)
+    // had something since the last ask.
+    bool WatchReady() {
+        const bool ready = watchReadable_;
+        watchReadable_ = false;
+        return ready;
+    }
     // Where the program last knew the pointer, in screen pixels.
     int PointerX() const { return lastX_; }
     int PointerY() const { return lastY_; }
@@ -127,10 +134,19 @@ private:
     // events.cpp
     bool TakePending(Event& event);
     // SDL's next event without waiting; the display's connection is read
-    // at most once a millisecond.
+    // only when it has something.
     bool NextSdlEvent(SDL_Event& e);
     // SDL's next event, waiting up to `timeout` ms (-1: no limit).
     bool WaitSdlEvent(SDL_Event& e, int timeout);
+    // SDL reads the display's connection and queues what came.
+    void Pump();
+    // Whether to: the connection is `readable`, events may be held where a
+    // poll does not see them, or the last pump is long ago.
+    bool PumpDue(bool readable);
+    // Waits up to `timeout` ms (0: not at all) for the display's
+    // connection, an ending signal or the way of showing's own connection;
+    // true when the display's connection has something to read.
+    bool Look(int timeout);
     // The display's connection, to wait on; -1 where SDL does not say.
     int DisplayFd();
     void MoveTo(int x, int y);
@@ -154,6 +170,10 @@ private:
     std::deque<Event> pending_;
     bool pumped_ = false;
     uint32_t lastPump_ = 0;        // when the display's connection was last read
+    uint32_t lastLook_ = 0;        // when it was last looked at (read, or polled)
+    bool watchReadable_ = true;    // the way of showing's connection has something (WatchReady)
+    static constexpr int kLookEvery = 25;           // ms, between polls of a program that never waits
+    static constexpr int kPumpAtLeastEvery = 5000;  // ms
     static constexpr int kFdUnknown = -2;
     int displayFd_ = kFdUnknown;
     int lastX_ = -1;

@@ -58,6 +58,9 @@ public:
     // looks again (ms; -1: no limit).
     virtual void Watch(bool waiting) { (void)waiting; }
     virtual int WaitAtMost() const { return -1; }
+    // A connection of the way's own that the wait for events watches too
+    // (readable: SdlDriver::WatchReady); -1 for none.
+    virtual int WatchFd() const { return -1; }
 
     // Whether the program takes the display's input (keys, buttons, the
     // pointer, the window manager's close) through these windows.
@@ -219,8 +222,10 @@ public:
     bool Open(const Settings& settings, std::string& error) override;
     bool StartedVideo() const override { return window_ != nullptr; }
     void Watch(bool waiting) override;
-    int WaitAtMost() const override { return 100; }
+    int WatchFd() const override;
     bool TakesInput() const override { return false; }
+    // The window is the screen pixel for pixel, as the saver's own is.
+    bool MayCompose() const override { return true; }
     void Warp(int, int) override {}
     void ShowPointer(bool) override {}
     void InitialPointer(int& x, int& y) override;

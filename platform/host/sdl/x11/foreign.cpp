@@ -57,6 +57,10 @@ bool ForeignWatch::Open(uint32_t window, const char* switchName, std::string& er
     return true;
 }
 
+int ForeignWatch::Fd() const { return display_ ? ConnectionNumber(display_) : -1; }
+
+bool ForeignWatch::Holding() const { return display_ && XEventsQueued(display_, QueuedAlready) > 0; }
+
 ForeignWatch::Seen ForeignWatch::Look() {
     Seen seen;
     if (!display_) return seen;

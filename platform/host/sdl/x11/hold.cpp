@@ -46,6 +46,7 @@ void Hold::Soon() { next_ = Ticks(); }
 bool Hold::Keep() {
     if (int32_t(Ticks() - next_) < 0) return true;
     next_ = Ticks() + kCheckEvery;
+    RoundTripMade();  // the looks below wait for replies
     Display* x = window_.display;
     Window w = window_.window;
     XWindowAttributes a;

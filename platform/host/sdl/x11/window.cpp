@@ -37,14 +37,29 @@ XWindow WindowOf(SDL_Window* window) {
 
 int ConnectionFd(const XWindow& window) { return window ? ConnectionNumber(window.display) : -1; }
 
+namespace {
+bool g_roundTrip = true;
+}  // namespace
+
+void RoundTripMade() { g_roundTrip = true; }
+
+bool MayHoldEvents(const XWindow& window) {
+    if (!window) return false;
+    const bool made = g_roundTrip;
+    g_roundTrip = false;
+    return made || XEventsQueued(window.display, QueuedAlready) > 0;
+}
+
 void Sync(const XWindow& window) {
     if (window) XSync(window.display, False);
+    RoundTripMade();
 }
 
 bool MapRaised(const XWindow& window) {
     if (!window) return false;
     XMapRaised(window.display, window.window);
     XSync(window.display, False);
+    RoundTripMade();
     return true;
 }
 
@@ -90,6 +105,7 @@ ErrorTrap::~ErrorTrap() {
 
 bool ErrorTrap::Synced(Display* display) {
     XSync(display, False);
+    RoundTripMade();
     return lastError_ == 0;
 }
 

@@ -35,6 +35,13 @@ struct XWindow {
 XWindow WindowOf(SDL_Window* window);
 // The connection's descriptor, to wait on it; -1 for none.
 int ConnectionFd(const XWindow& window);
+// Whether the connection may hold events already read (with a reply, by a
+// round trip of ours or SDL's) that a wait on its descriptor does not see:
+// Xlib holds some, or a round trip was made since the last ask.  No
+// system call.
+bool MayHoldEvents(const XWindow& window);
+// A round trip on SDL's connection was made (MayHoldEvents).
+void RoundTripMade();
 // A round trip on the window's connection: what the server has to say about
 // the requests sent so far arrives now.
 void Sync(const XWindow& window);
@@ -123,6 +130,10 @@ public:
     unsigned long Window() const { return window_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // The connection's descriptor, and whether Xlib holds events read from
+    // it already (no system call).
+    int Fd() const;
+    bool Holding() const;
     // What came since the last look.
     struct Seen {
         bool exposed = false;
