@@ -137,6 +137,20 @@ TEST_F(DisplayProgram, ABadSwitchOrWindowIsOneLineAndStatusTwo) {
         EXPECT_NE(std::string::npos, out.find(c.names)) << out;
         EXPECT_EQ(1, std::count(out.begin(), out.end(), '\n')) << out;
     }
+    // A window that shows nothing drawn into it.
+    display_ = XOpenDisplay(x_->Name().c_str());
+    ASSERT_NE(nullptr, display_);
+    XSetWindowAttributes none = {};
+    Window inputOnly = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 100, 100, 0, 0, InputOnly,
+                                     CopyFromParent, 0, &none);
+    XSync(display_, False);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", inputOnly);
+    pid_t inputOnlyRun = Spawn({e2e::UhrPath(), "-window-id", id}, Env(), dir_.path + "/bad.log");
+    EXPECT_EQ(2, WaitFor(inputOnlyRun, 30000));
+    std::string said = e2e::Slurp(dir_.path + "/bad.log");
+    EXPECT_NE(std::string::npos, said.find("input-only")) << said;
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
     // A daemon's window id that is no number.
     auto env = Env();
     env.push_back({"XSCREENSAVER_WINDOW", "window"});

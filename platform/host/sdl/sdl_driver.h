@@ -72,6 +72,7 @@ public:
         SDL_Window* window = nullptr;
         uint32_t id = 0;  // the platform's window; 0 for the whole screen
         Rect rect;        // in screen pixels
+        bool above = false;  // the window manager keeps it above other programs' windows
     };
     std::vector<View>& Views() { return views_; }
     int Scale() const { return scale_; }
@@ -177,6 +178,7 @@ private:
     int displayFd_ = kFdUnknown;
     int lastX_ = -1;
     int lastY_ = -1;
+    bool sentByAClient_ = false;  // the X event SDL reads now was sent by another client
 };
 
 // The changed rectangles as the display is sent them: one below another and

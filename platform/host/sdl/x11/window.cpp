@@ -84,6 +84,11 @@ bool PointerIn(const XWindow& window, int& x, int& y) {
     return XQueryPointer(window.display, window.window, &root, &child, &rx, &ry, &x, &y, &mask);
 }
 
+bool SentByAClient(const SDL_Event& e) {
+    if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+    return e.syswm.msg->msg.x11.event.xany.send_event != 0;
+}
+
 void SurviveProtocolErrors(bool quietly) {
     g_quiet = quietly;
     XSetErrorHandler(ReportError);

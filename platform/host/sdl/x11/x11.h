@@ -56,6 +56,9 @@ void TakeFocus(const XWindow& window);
 // Where the server has the pointer, against the window; false when it is
 // not on the window's screen.
 bool PointerIn(const XWindow& window, int& x, int& y);
+// SDL's word of an X event (SDL_SYSWMEVENT, once enabled): whether another
+// client made it up and sent it (XSendEvent) rather than the server.
+bool SentByAClient(const SDL_Event& e);
 
 // Makes an X protocol error (a request about a window another client has
 // destroyed in the meantime, say) a line on stderr instead of the end of the
