@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "saver_view.h"
 #include "screen_wait.h"
@@ -71,11 +72,15 @@ bool KeyboardFree(Display* x) {
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 class Managed : public ::testing::TestWithParam<const char*> {
+public:
+    // The manager to start; the parameter's unless a fixture says otherwise.
+    virtual std::string Manager() const { return GetParam(); }
+
 protected:
     void SetUp() override {
         if (!xvfb::Have({"Xvfb", "xdotool", "import", "xprop", "xrandr"}))
             GTEST_SKIP() << "Xvfb, xdotool, xprop, xrandr and ImageMagick's import are needed";
-        std::string manager = GetParam();
+        std::string manager = Manager();
         if (manager != "none" && !xvfb::WindowManager::Have(manager)) GTEST_SKIP() << manager << " is needed";
         x_ = std::make_unique<xvfb::Server>(dir_.path + "/xvfb.log", std::to_string(kWidth) + "x" +
                                                                           std::to_string(kHeight) + "x24");
@@ -165,6 +170,12 @@ protected:
     Display* display_ = nullptr;
     std::string windir_;
     pid_t uhr_ = -1;
+};
+
+// The same desktop without a manager, for cases that need none.
+class FloodTest : public Managed {
+public:
+    std::string Manager() const override { return "none"; }
 };
 
 TEST_P(Managed, TheSaverCoversEveryMonitorAndRunsUntilThePointerMovesFourPixels) {
@@ -369,6 +380,41 @@ TEST_P(Managed, ConfigureModeLiesOnThePrimaryMonitorFollowsTheFocusAndTakesTheFi
 
 INSTANTIATE_TEST_SUITE_P(Managers, Managed, ::testing::Values("none", "openbox", "xfwm4"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_F(FloodTest, AFloodOfSentEventsIsDrainedAndASignalStillEndsTheSaver) {
+    Start(kProtected);
+    saver::Box box;
+    ASSERT_TRUE(ShowsTheSaver(&box)) << e2e::Slurp(log());
+    ASSERT_TRUE(HoldsTheTop());
+    // 100 000 key pairs another client sends: no prompt, and the saver runs on.
+    SendKeys(SaverWindow(), 100000);
+    ASSERT_TRUE(MovesOn(box)) << "the flood stalled the saver or opened the prompt";
+    ASSERT_TRUE(ShowsTheSaver(&box));
+    // A signal in the middle of another flood ends it.
+    std::thread flood([&] {
+        Display* other = XOpenDisplay(x_->Name().c_str());
+        if (!other) return;
+        XKeyEvent k = {};
+        k.display = other;
+        k.window = SaverWindow();
+        k.root = DefaultRootWindow(other);
+        k.same_screen = True;
+        k.keycode = XKeysymToKeycode(other, XStringToKeysym("a"));
+        for (int i = 0; i < 100000; i++) {
+            k.type = i % 2 ? KeyRelease : KeyPress;
+            XSendEvent(other, k.window, True, KeyPressMask | KeyReleaseMask, reinterpret_cast<XEvent*>(&k));
+            if (i % 1000 == 0) XFlush(other);
+        }
+        XSync(other, False);
+        XCloseDisplay(other);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(uhr_, SIGTERM);
+    int status = process::WaitFor(uhr_, 10000);
+    flood.join();
+    EXPECT_EQ(0, status) << "SIGTERM during the flood did not end the saver\n" << e2e::Slurp(log());
+    uhr_ = -1;
+}
 
 TEST(Xinerama, TheSaverCoversBothScreensAndRunsUntilInput) {
     if (!xvfb::Have({"Xvfb", "xdotool", "import"})) GTEST_SKIP() << "Xvfb, xdotool and import are needed";
