@@ -16,7 +16,7 @@
 
 #include "clock/clock.h"
 #include "gdi/display.h"
-#include "host/host.h"
+#include "host/headless/headless.h"
 #include "kernel/resources.h"
 #include "resources/resource.h"
 #include "shell/shell.h"

@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "kernel/profile_override.h"
-#include "kernel/resources.h"
-#include "resource.h"
 #include "win16.h"
 
 namespace startup {
@@ -42,23 +40,37 @@ bool ParseWindowId(const char* text, uint32_t& id) {
     return true;
 }
 
-struct OptionSwitch {
-    const char* name;
-    std::optional<bool> DisplayProgram::*option;
-    bool value;
-};
+// The option a switch sets ("-second-hand", "--no-second-hand"), and to what;
+// null for none.
+const SAVEROPTION* OptionOf(const SAVEROPTIONS& table, const char* arg, bool& value) {
+    for (int i = 0; i < table.count; ++i) {
+        const SAVEROPTION& o = table.options[i];
+        if (!o.switchName) continue;
+        if (Is(arg, o.switchName)) {
+            value = true;
+            return &o;
+        }
+        if (Is(arg, (std::string("no-") + o.switchName).c_str())) {
+            value = false;
+            return &o;
+        }
+    }
+    return nullptr;
+}
 
-const OptionSwitch kOptions[] = {
-    {"filled-dial", &DisplayProgram::filledDial, true},
-    {"no-filled-dial", &DisplayProgram::filledDial, false},
-    {"second-hand", &DisplayProgram::secondHand, true},
-    {"no-second-hand", &DisplayProgram::secondHand, false},
-};
+// "-root, -window-id ID, -filled-dial, -no-filled-dial, ...": every switch, for a message.
+std::string SwitchNames(const SAVEROPTIONS& table) {
+    std::string names = "-root, -window-id ID";
+    for (int i = 0; i < table.count; ++i)
+        if (const char* name = table.options[i].switchName)
+            names += std::string(", -") + name + ", -no-" + name;
+    return names;
+}
 
 }  // namespace
 
-Arguments ReadDisplayProgramArguments(int argc, char** argv, DisplayProgram& program, std::string& error,
-                                      EnvLookup lookup) {
+Arguments ReadDisplayProgramArguments(int argc, char** argv, const SAVEROPTIONS& table, DisplayProgram& program,
+                                      std::string& error, EnvLookup lookup) {
     if (!lookup) lookup = [](const char* name) -> const char* { return std::getenv(name); };
     bool any = false;
     for (int i = 1; i < argc; ++i)
@@ -83,16 +95,13 @@ Arguments ReadDisplayProgramArguments(int argc, char** argv, DisplayProgram& pro
             ++i;
             continue;
         }
-        const OptionSwitch* known = nullptr;
-        for (const OptionSwitch& o : kOptions)
-            if (Is(arg, o.name)) known = &o;
+        bool value = false;
+        const SAVEROPTION* known = OptionOf(table, arg, value);
         if (!known) {
-            error = std::string("unknown switch \"") + arg +
-                    "\" (display-program switches: -root, -window-id ID, -filled-dial, -no-filled-dial, "
-                    "-second-hand, -no-second-hand)";
+            error = std::string("unknown switch \"") + arg + "\" (display-program switches: " + SwitchNames(table) + ")";
             return Arguments::Bad;
         }
-        program.*(known->option) = known->value;
+        program.options[known->keyName] = value;
     }
     if (program.root && windowGiven) {
         error = "-root and -window-id both name the window to draw into: give one";
@@ -111,19 +120,13 @@ Arguments ReadDisplayProgramArguments(int argc, char** argv, DisplayProgram& pro
     return Arguments::DisplayProgram;
 }
 
-void ApplyDisplayProgramOptions(const DisplayProgram& program) {
-    HINSTANCE instance = kernel::ProgramInstance();
-    char file[64] = "", section[64] = "", protection[64] = "";
-    LoadString(instance, IDS_INIFILENAME, file, sizeof file);
-    LoadString(instance, IDS_SAVERSECTIONNAME, section, sizeof section);
-    LoadString(instance, IDS_PROTECTIONKEYNAME, protection, sizeof protection);
+void ApplyDisplayProgramOptions(const SAVEROPTIONS& table, const DisplayProgram& program) {
+    const char* file = table.iniFileName;
+    const char* section = table.sectionName;
     if (!*file || !*section) return;
-    // The option keys are the program's own, in the Windows character set.
-    if (program.filledDial)
-        kernel::SetProfileOverride(file, section, "Gef\xFC" "lltes Ziffernblatt", *program.filledDial ? "1" : "0");
-    if (program.secondHand)
-        kernel::SetProfileOverride(file, section, "Sekundenzeiger", *program.secondHand ? "1" : "0");
-    if (*protection) kernel::SetProfileOverride(file, section, protection, "0");
+    for (const auto& [key, on] : program.options) kernel::SetProfileOverride(file, section, key.c_str(), on ? "1" : "0");
+    for (int i = 0; i < table.count; ++i)
+        if (table.options[i].protection) kernel::SetProfileOverride(file, section, table.options[i].keyName, "0");
 }
 
 }  // namespace startup

@@ -4,8 +4,6 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
-#include "kernel/resources.h"
-#include "resource.h"
 #include "win16.h"
 
 namespace startup {
@@ -16,14 +14,12 @@ bool RunsTheSaver(const std::string& commandLine) {
     return false;
 }
 
-bool SaverIsProtected() {
-    HINSTANCE instance = kernel::ProgramInstance();
-    char file[64] = "", section[64] = "", key[64] = "";
-    LoadString(instance, IDS_INIFILENAME, file, sizeof file);
-    LoadString(instance, IDS_SAVERSECTIONNAME, section, sizeof section);
-    LoadString(instance, IDS_PROTECTIONKEYNAME, key, sizeof key);
-    if (!*file || !*section || !*key) return false;
-    return GetPrivateProfileInt(section, key, 0, file) != 0;
+bool SaverIsProtected(const SAVEROPTIONS& table) {
+    if (!*table.iniFileName || !*table.sectionName) return false;
+    for (int i = 0; i < table.count; ++i)
+        if (table.options[i].protection)
+            return GetPrivateProfileInt(table.sectionName, table.options[i].keyName, 0, table.iniFileName) != 0;
+    return false;
 }
 
 void KeepMemoryPrivate() {

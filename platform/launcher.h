@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "win16.h"
+
 namespace startup {
 
 // Whether the command line runs the saver: "/s", "-s" or "s", whole and in
@@ -12,7 +14,7 @@ namespace startup {
 bool RunsTheSaver(const std::string& commandLine);
 
 // Whether the saver's section in control.ini turns password protection on.
-bool SaverIsProtected();
+bool SaverIsProtected(const SAVEROPTIONS& table);
 
 // From now on the process leaves no core dump (and no debugger of the same
 // user may attach): it may hold a password typed in clear.

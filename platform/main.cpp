@@ -1,6 +1,8 @@
-// Process start-up: the host settings, the driver, the command line, and
-// SaverEntry, whose result is the exit status, unless the driver ends the run
-// first (host::RunEnd: the end of a script, status 3).
+// Process start-up: decides the run (the host settings, the display-program
+// switches, the program's options as GetSaverOptions tells them, the
+// command line), then runs it: the driver, and SaverEntry, whose result is
+// the exit status, unless the driver ends the run first (host::RunEnd: the
+// end of a script, status 3).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -11,12 +13,15 @@
 #include <string>
 
 #include "display_program.h"
-#include "host/host.h"
+#include "host/clock.h"
+#include "host/drivers.h"
+#include "host/signals.h"
 #include "kernel/codepage.h"
 #include "kernel/faults.h"
 #include "kernel/profile_file.h"
 #include "kernel/resources.h"
 #include "launcher.h"
+#include "usage.h"
 #include "user/startup.h"
 #include "win16.h"
 
@@ -29,7 +34,10 @@ bool AnotherCopyRuns() {
     UINT n = GetWindowsDirectory(dir, sizeof dir);
     if (n == 0 || n >= sizeof dir) return false;
     std::string path = std::string(dir) + "/uhr.lck";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // The user's alone: anyone who could open it could take the lock and
+    // end a protected saver at its start.  A link in its place is not
+    // followed (it would make its target).
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return false;  // kept open: ours until we end
     close(fd);
@@ -52,78 +60,106 @@ std::string Title() {
     return kernel::Utf8FromCp1252(description);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line and the environment ask of this process, decided
+// before anything of it runs.
+struct Run {
     host::Settings settings;
-    std::string error;
-    if (!host::ReadSettings(settings, error) || !kernel::CheckWindowsDirectory(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
-    // Test-only: UHR_FAULT arms the fault switch and asks for the probe.
-    const char* faults = std::getenv("UHR_FAULT");
-    if (faults && !*faults) faults = nullptr;
-    if (faults && !kernel::faults::CheckSetting(faults, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
-    // XScreenSaver's display-program arguments come before the program's
-    // command line: they draw the saver into the daemon's window.
     startup::DisplayProgram display;
-    switch (startup::ReadDisplayProgramArguments(argc, argv, display, error)) {
-    case startup::Arguments::Bad:
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
+    SAVEROPTIONS options{};  // the program's options, as it tells them
+    std::string commandLine;
+    const host::DriverBootstrap* bootstrap = nullptr;
+    const char* faults = nullptr;  // test-only: UHR_FAULT
+};
+
+// The host settings, the Windows directory and the fault switch.  False with
+// the line to print when one is bad.
+bool ReadEnvironment(Run& run, std::string& error) {
+    if (!host::ReadSettings(run.settings, error) || !kernel::CheckWindowsDirectory(error)) return false;
+    // Test-only: UHR_FAULT arms the fault switch and asks for the probe.
+    run.faults = std::getenv("UHR_FAULT");
+    if (run.faults && !*run.faults) run.faults = nullptr;
+    return !run.faults || kernel::faults::CheckSetting(run.faults, error);
+}
+
+// XScreenSaver's display-program arguments come before the program's
+// command line: they draw the saver into the daemon's window.
+bool ReadDisplayProgram(int argc, char** argv, Run& run, std::string& error) {
+    switch (startup::ReadDisplayProgramArguments(argc, argv, run.options, run.display, error)) {
+    case startup::Arguments::Bad: return false;
     case startup::Arguments::DisplayProgram:
-        if (!settings.driver.empty() && settings.driver != "sdl") {
-            std::fprintf(stderr, "UHR_HOST: %s draws into a window of the display: it needs the sdl host\n",
-                         display.root ? "-root" : "-window-id");
-            return 2;
+        if (!run.settings.driver.empty() && run.settings.driver != "sdl") {
+            error = std::string("UHR_HOST: ") + (run.display.root ? "-root" : "-window-id") +
+                    " draws into a window of the display: it needs the sdl host";
+            return false;
         }
-        settings.driver = "sdl";
-        settings.displayProgram = true;
-        settings.displayWindow = display.window;
-        break;
-    case startup::Arguments::Program: break;
+        run.settings.driver = "sdl";
+        run.settings.displayProgram = true;
+        run.settings.displayWindow = run.display.window;
+        return true;
+    case startup::Arguments::Program: return true;
     }
-    std::string commandLine = settings.displayProgram ? std::string("/s") : CommandLine(argc, argv);
+    return true;
+}
+
+// The saver or the configuration, and what the driver must do for it.
+void ChooseMode(int argc, char** argv, Run& run) {
+    host::Settings& settings = run.settings;
+    run.commandLine = settings.displayProgram ? std::string("/s") : CommandLine(argc, argv);
     // A password typed at the prompt or into the password dialogs must not
     // end up in a core file; a protected saver holds the display, so that no
     // other program receives what is typed or comes in front of the prompt.
     // (In display-program mode the daemon does the locking.)
-    bool saver = startup::RunsTheSaver(commandLine);
-    bool protectedSaver = saver && !settings.displayProgram && startup::SaverIsProtected();
+    bool saver = startup::RunsTheSaver(run.commandLine);
+    bool protectedSaver = saver && !settings.displayProgram && startup::SaverIsProtected(run.options);
     if (protectedSaver || !saver) startup::KeepMemoryPrivate();
     settings.holdInput = protectedSaver;
     // Configuring, the dialogs are windows of the person's desktop.
     settings.nativeWindows = !saver && !settings.displayProgram;
-    host::WatchEndSignals();
-    const host::DriverBootstrap* bootstrap = host::ChooseDriver(settings);
-    if (!bootstrap) {
-        std::fprintf(stderr, "UHR_HOST: unknown host \"%s\"\n", settings.driver.c_str());
-        return 2;
-    }
-    std::unique_ptr<host::Driver> driver = bootstrap->create();
-    settings.title = Title();
-    if (settings.clockGiven) host::SetStartTime(settings.clockSeconds);
-    host::RestartRealClock();
-    if (!driver->Open(settings, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
+}
 
-    user::StartSession(driver.get());
+// Decides the run.  False when the process ends here, with its status (an
+// answer in text, or a bad setting said in one line).
+bool Decide(int argc, char** argv, Run& run, int& status) {
+    // --help and --version answer in text, with a display or without.
+    if (startup::Information asked = startup::ReadInformationSwitch(argc, argv);
+        asked != startup::Information::None) {
+        std::string text = startup::InformationText(asked);
+        bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+        status = written ? 0 : 2;
+        return false;
+    }
+    std::string error;
+    GetSaverOptions(kernel::ProgramInstance(), &run.options);
+    if (!ReadEnvironment(run, error) || !ReadDisplayProgram(argc, argv, run, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        status = 2;
+        return false;
+    }
+    run.bootstrap = host::ChooseDriver(run.settings);
+    if (!run.bootstrap) {
+        // Nothing named and no display: say so rather than run unseen.
+        if (run.settings.driver.empty()) std::fprintf(stderr, "%s\n", startup::NoDisplayMessage().c_str());
+        else std::fprintf(stderr, "UHR_HOST: unknown host \"%s\"\n", run.settings.driver.c_str());
+        status = 2;
+        return false;
+    }
+    ChooseMode(argc, argv, run);
+    return true;
+}
+
+// The program itself on the open driver; its exit status.
+int RunProgram(Run& run, host::Driver& driver) {
+    user::StartSession(&driver);
     HINSTANCE instance = kernel::ProgramInstance();
     // The daemon runs one display program a monitor, all at once: they are
     // not held to one saver at a time.
-    HINSTANCE previous = !settings.displayProgram && AnotherCopyRuns() ? instance : HINSTANCE(0);
-    if (settings.displayProgram) startup::ApplyDisplayProgramOptions(display);
+    HINSTANCE previous = !run.settings.displayProgram && AnotherCopyRuns() ? instance : HINSTANCE(0);
+    if (run.settings.displayProgram) startup::ApplyDisplayProgramOptions(run.options, run.display);
     // Counted from here, so that N means the same in every run of a script.
-    if (faults) kernel::faults::ArmFromSetting(faults);
+    if (run.faults) kernel::faults::ArmFromSetting(run.faults);
     int result;
     try {
-        result = SaverEntry(instance, previous, commandLine.data(), SW_SHOWNORMAL);
+        result = SaverEntry(instance, previous, run.commandLine.data(), SW_SHOWNORMAL);
     } catch (const host::RunEnd& end) {
         // The driver ended the run (the script is over): the process ends
         // here, as it stands, with nothing more of the program run.
@@ -133,9 +169,25 @@ int main(int argc, char** argv) {
     }
     // What the program left behind when it ended, before the end of the
     // session sweeps it away.
-    if (faults) std::printf("%s\n%s\n", user::StatsLine().c_str(), kernel::faults::ProbeLine(true).c_str());
+    if (run.faults) std::printf("%s\n%s\n", user::StatsLine().c_str(), kernel::faults::ProbeLine(true).c_str());
     std::fflush(stdout);
     user::EndSession();
+    return result;
+}
+
+// Opens the driver the run chose, runs the program and closes it again.
+int Execute(Run& run, char** argv) {
+    host::WatchEndSignals();
+    std::unique_ptr<host::Driver> driver = run.bootstrap->create();
+    run.settings.title = Title();
+    if (run.settings.clockGiven) host::SetStartTime(run.settings.clockSeconds);
+    host::RestartRealClock();
+    std::string error;
+    if (!driver->Open(run.settings, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    int result = RunProgram(run, *driver);
     bool restart = driver->WantsRestart();
     driver->Close();
     if (restart) {
@@ -144,4 +196,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start again at the window's new size\n");
     }
     return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Run run;
+    int status = 0;
+    if (!Decide(argc, argv, run, status)) return status;
+    return Execute(run, argv);
 }

@@ -60,24 +60,75 @@ static BOOL ControlColour(HDC dc, WORD kind)
     return FALSE;
 }
 
-/* TRUE when all three options were stored.  Each is written even when one
-   before it failed, so that as much as can be stored is. */
+/* One option as OK stores it, and what its key held before, so that a
+   failed OK can give it back. */
+typedef struct tagOPTIONWRITE {
+    LPCSTR key;
+    WORD   value;
+    BOOL   existed;
+    char   oldText[50];
+} OPTIONWRITE;
+
+/* TRUE when the key is in our section; its text then in oldText.  Read
+   twice with two different defaults, as a key that is there answers the
+   same both times. */
+static BOOL ReadOldOption(OPTIONWRITE *option)
+{
+    char probe[50];
+
+    GetPrivateProfileString(SaverSectionName, option->key, "\x01", option->oldText,
+                            sizeof(option->oldText), ResourceTexts.iniFileName);
+    GetPrivateProfileString(SaverSectionName, option->key, "\x02", probe, sizeof(probe),
+                            ResourceTexts.iniFileName);
+    return lstrcmp(option->oldText, "\x01") != 0 || lstrcmp(probe, "\x02") != 0;
+}
+
+/* TRUE when all three options were stored.  They are stored together or not
+   at all: a user who turned protection on and the second hand off must
+   never find half of it done.  When a write is refused (a full disk, a
+   file grown too large, no permission), the options written before it get
+   back the text they had, or go again where there was none, which needs no
+   room the file did not already take. */
 static BOOL SaveOptions(HWND dialog)
 {
-    BOOL written = TRUE;
+    OPTIONWRITE options[3];
+    char        keys[4];
+    BOOL        sectionWasEmpty;
+    int         written;
+    int         i;
 
     ClockSettings.secondHand        = (WORD)IsDlgButtonChecked(dialog, IDC_SECONDHAND);
     ClockSettings.filledDial        = (WORD)IsDlgButtonChecked(dialog, IDC_FILLEDDIAL);
     ClockSettings.passwordProtected = (WORD)IsDlgButtonChecked(dialog, IDC_PWPROTECTED);
 
-    if (!WriteSettingValue(SaverSectionName, FilledDialKeyName, ClockSettings.filledDial))
-        written = FALSE;
-    if (!WriteSettingValue(SaverSectionName, SecondHandKeyName, ClockSettings.secondHand))
-        written = FALSE;
-    if (!WriteSettingValue(SaverSectionName, ResourceTexts.protectionKeyName,
-                           ClockSettings.passwordProtected))
-        written = FALSE;
-    return written;
+    options[0].key   = FilledDialKeyName;
+    options[0].value = ClockSettings.filledDial;
+    options[1].key   = SecondHandKeyName;
+    options[1].value = ClockSettings.secondHand;
+    options[2].key   = ResourceTexts.protectionKeyName;
+    options[2].value = ClockSettings.passwordProtected;
+
+    sectionWasEmpty = GetPrivateProfileString(SaverSectionName, NULL, "", keys, sizeof(keys),
+                                              ResourceTexts.iniFileName) == 0;
+    for (i = 0; i < 3; i++)
+        options[i].existed = ReadOldOption(&options[i]);
+
+    for (written = 0; written < 3; written++)
+        if (!WriteSettingValue(SaverSectionName, options[written].key, options[written].value))
+            break;
+    if (written == 3)
+        return TRUE;
+
+    for (i = written - 1; i >= 0; i--)
+        WritePrivateProfileString(SaverSectionName, options[i].key,
+                                  options[i].existed ? options[i].oldText : NULL,
+                                  ResourceTexts.iniFileName);
+    /* A section the first write made goes with it. */
+    if (written > 0 && sectionWasEmpty &&
+        GetPrivateProfileString(SaverSectionName, NULL, "", keys, sizeof(keys),
+                                ResourceTexts.iniFileName) == 0)
+        WritePrivateProfileString(SaverSectionName, NULL, NULL, ResourceTexts.iniFileName);
+    return FALSE;
 }
 
 /* The box has flipped its own mark already; the option follows it, and the

@@ -17,6 +17,40 @@
 const char FilledDialKeyName[] = "Gef\xFC" "lltes Ziffernblatt";
 const char SecondHandKeyName[] = "Sekundenzeiger";
 
+/* One option of the table the start-up reads. */
+static void AddSaverOption(SAVEROPTIONS FAR* table, LPCSTR keyName, LPCSTR switchName, BOOL protection)
+{
+    SAVEROPTION FAR* option;
+
+    if (keyName[0] == '\0' || lstrlen(keyName) >= (int)sizeof(table->options[0].keyName) ||
+        table->count >= SAVEROPTIONS_MAX)
+        return;
+    option = &table->options[table->count++];
+    lstrcpy(option->keyName, keyName);
+    option->switchName = switchName;
+    option->protection = protection;
+}
+
+/* What the start-up must know of our options: the file, our section, and
+   each key with the display-program switch that sets it.  Filled from the
+   same names and texts the store itself uses, so that the two cannot part. */
+BOOL GetSaverOptions(HINSTANCE instance, SAVEROPTIONS FAR* table)
+{
+    char protectionKeyName[64];
+
+    table->count = 0;
+    table->iniFileName[0] = '\0';
+    table->sectionName[0] = '\0';
+    protectionKeyName[0] = '\0';
+    LoadString(instance, IDS_INIFILENAME, table->iniFileName, sizeof(table->iniFileName));
+    LoadString(instance, IDS_SAVERSECTIONNAME, table->sectionName, sizeof(table->sectionName));
+    LoadString(instance, IDS_PROTECTIONKEYNAME, protectionKeyName, sizeof(protectionKeyName));
+    AddSaverOption(table, FilledDialKeyName, "filled-dial", FALSE);
+    AddSaverOption(table, SecondHandKeyName, "second-hand", FALSE);
+    AddSaverOption(table, protectionKeyName, NULL, TRUE);
+    return table->iniFileName[0] != '\0' && table->sectionName[0] != '\0';
+}
+
 /* Loads the texts into their fields, in the order the fields were laid out
    (the help file name before the help message).  A text that is missing
    leaves its field empty. */

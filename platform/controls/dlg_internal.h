@@ -73,7 +73,7 @@ void RestoreDialogFocus(HWND dialog);
 // Creates a dialog from a template: the window, its font, its controls, and
 // WM_INITDIALOG.  Hidden unless the template is visible and `showIfVisible`.
 // Returns 0 when it cannot be made.
-HWND CreateIndirect(const kernel::DialogTemplate& tmpl, HINSTANCE instance, HWND owner,
+[[nodiscard]] HWND CreateIndirect(const kernel::DialogTemplate& tmpl, HINSTANCE instance, HWND owner,
                     DLGPROC proc, LPARAM param, bool showIfVisible);
 
 // Disables a modal dialog's owner; true when it was enabled before.
@@ -136,6 +136,6 @@ LRESULT CALLBACK MenuPopupProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 inline constexpr char kMenuClass[] = "#32768";
 
 // The system icons, 32 x 32, 0x00RRGGBB with a transparency mask.
-bool SystemIconImage(WORD id, kernel::IconImage& image);
+[[nodiscard]] bool SystemIconImage(WORD id, kernel::IconImage& image);
 
 }  // namespace dlg

@@ -280,6 +280,72 @@ int Clamp(int value, int size) {
     return value;
 }
 
+// ---- What the messages do -----------------------------------------------------
+
+int CopyText(const EditState& s, char* buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    int count = std::min(s.text.Size(), size - 1);
+    std::memcpy(buffer, s.text.Data(), count);
+    buffer[count] = '\0';
+    return count;
+}
+
+void GainFocus(HWND window, EditState& s) {
+    s.focus = true;
+    Layout layout = Measure(window, s);
+    CreateCaret(window, 0, 1, layout.height);
+    Reposition(window, s);
+    ShowCaret(window);
+    NoteControlFocus(window);
+    Notify(window, EN_SETFOCUS);
+}
+
+void LoseFocus(HWND window, EditState& s) {
+    s.focus = false;
+    s.tracking = false;
+    DestroyCaret();
+    InvalidateRect(window, nullptr, FALSE);
+    Notify(window, EN_KILLFOCUS);
+}
+
+// A typed character: Backspace takes the selection or the character before
+// the caret; other control characters do nothing.
+void TypeChar(HWND window, EditState& s, WPARAM ch) {
+    if (ch == VK_BACK) {
+        if (!DeleteSelection(s)) {
+            if (s.caret == 0) return;
+            s.text.Erase(s.caret - 1, 1);
+            s.caret = s.anchor = s.caret - 1;
+        }
+        Changed(window);
+    } else if ((BYTE)ch >= ' ' && ch != 0x7F) {
+        Type(window, s, (char)ch);
+    }
+}
+
+// EM_SETSEL: anchor and caret, each kept inside the text; a start of -1
+// takes the selection away.
+void SetSelection(HWND window, EditState& s, LPARAM lParam) {
+    int size = s.text.Size();
+    if ((SHORT)LOWORD(lParam) < 0) {
+        s.anchor = s.caret;
+    } else {
+        s.anchor = Clamp(LOWORD(lParam), size);
+        s.caret = Clamp(HIWORD(lParam), size);
+    }
+    Reposition(window, s);
+}
+
+// EM_REPLACESEL: as much of the text as the limit leaves room for.
+void ReplaceSelection(HWND window, EditState& s, const char* text) {
+    DeleteSelection(s);
+    size_t room = (size_t)std::max(0, s.limit - s.text.Size());
+    size_t count = std::min(std::strlen(text), room);
+    s.text.Insert(s.caret, text, count);
+    s.caret = s.anchor = s.caret + (int)count;
+    Changed(window);
+}
+
 }  // namespace
 
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -316,49 +382,21 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         s->scroll = 0;
         Changed(window);
         return TRUE;
-    case WM_GETTEXT: {
-        char* buffer = (char*)lParam;
-        int size = (int)wParam;
-        if (!buffer || size <= 0) return 0;
-        int count = std::min(s->text.Size(), size - 1);
-        std::memcpy(buffer, s->text.Data(), count);
-        buffer[count] = '\0';
-        return count;
-    }
+    case WM_GETTEXT:
+        return CopyText(*s, (char*)lParam, (int)wParam);
     case WM_GETTEXTLENGTH:
         return s->text.Size();
-    case WM_SETFOCUS: {
-        s->focus = true;
-        Layout layout = Measure(window, *s);
-        CreateCaret(window, 0, 1, layout.height);
-        Reposition(window, *s);
-        ShowCaret(window);
-        NoteControlFocus(window);
-        Notify(window, EN_SETFOCUS);
+    case WM_SETFOCUS:
+        GainFocus(window, *s);
         return 0;
-    }
     case WM_KILLFOCUS:
-        s->focus = false;
-        s->tracking = false;
-        DestroyCaret();
-        InvalidateRect(window, nullptr, FALSE);
-        Notify(window, EN_KILLFOCUS);
+        LoseFocus(window, *s);
         return 0;
     case WM_ENABLE:
         InvalidateRect(window, nullptr, FALSE);
         return 0;
     case WM_CHAR:
-        if (!IsWindowEnabled(window) || (StyleOf(window) & ES_READONLY)) return 0;
-        if (wParam == VK_BACK) {
-            if (!DeleteSelection(*s)) {
-                if (s->caret == 0) return 0;
-                s->text.Erase(s->caret - 1, 1);
-                s->caret = s->anchor = s->caret - 1;
-            }
-            Changed(window);
-        } else if ((BYTE)wParam >= ' ' && wParam != 0x7F) {
-            Type(window, *s, (char)wParam);
-        }
+        if (IsWindowEnabled(window) && !(StyleOf(window) & ES_READONLY)) TypeChar(window, *s, wParam);
         return 0;
     case WM_KEYDOWN:
         // The edit has no use for Escape; Ctrl+Esc goes on to the task list.
@@ -393,27 +431,12 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         SelectionOf(*s, from, to);
         return MAKELRESULT(from, to);
     }
-    case EM_SETSEL: {
-        int size = s->text.Size();
-        if ((SHORT)LOWORD(lParam) < 0) {
-            s->anchor = s->caret;   // a start of -1 takes the selection away
-        } else {
-            s->anchor = Clamp(LOWORD(lParam), size);
-            s->caret = Clamp(HIWORD(lParam), size);
-        }
-        Reposition(window, *s);
+    case EM_SETSEL:
+        SetSelection(window, *s, lParam);
         return TRUE;
-    }
-    case EM_REPLACESEL: {
-        const char* text = lParam ? (const char*)lParam : "";
-        DeleteSelection(*s);
-        size_t room = (size_t)std::max(0, s->limit - s->text.Size());
-        size_t count = std::min(std::strlen(text), room);
-        s->text.Insert(s->caret, text, count);
-        s->caret = s->anchor = s->caret + (int)count;
-        Changed(window);
+    case EM_REPLACESEL:
+        ReplaceSelection(window, *s, lParam ? (const char*)lParam : "");
         return 0;
-    }
     case EM_LIMITTEXT:
         s->limit = wParam ? (int)wParam : 0x7FFE;
         return 0;

@@ -12,7 +12,6 @@ namespace dlg {
 namespace {
 
 constexpr int kFrame = 1;
-constexpr DWORD kDoubleClickTime = 500;
 
 // One place on the row: the system-menu box or an item of the bar.
 struct Entry {
@@ -405,7 +404,7 @@ void Press(Track& track, const MSG& message, POINT cursor) {
     if (entry == track.at && track.popup.window) {
         // A second press on the system-menu box soon after the first is a
         // double click: it closes the window.
-        if (track.entries[entry].system && track.openedByPress && message.time - track.openedAt <= kDoubleClickTime) {
+        if (track.entries[entry].system && track.openedByPress && message.time - track.openedAt <= user::kDoubleClickTime) {
             for (const MenuItem& item : track.popup.menu.items)
                 if (item.id == SC_CLOSE && Choosable(item) && !(item.flags & MF_SEPARATOR)) Choose(track, SC_CLOSE);
         }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "compose/compose.h"
+#include "compose/screen.h"
 #include "paint.h"
 #include "gdi_internal.h"
 #include "raster/raster.h"

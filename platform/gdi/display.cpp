@@ -1,7 +1,7 @@
 // The screen surface, window DCs on it, and the record of what changed.
 #include <algorithm>
 
-#include "compose/compose.h"
+#include "compose/screen.h"
 #include "gdi_internal.h"
 
 namespace gdi {
@@ -108,6 +108,10 @@ void UnmarkDirty(const RECT& rect) {
     bool any = false;
     for (const Rect& r : d.dirty) any = any || !r.intersected(cut).isEmpty();
     if (any) d.dirty = CombineRects(d.dirty, RectList{cut}, RGN_DIFF);
+}
+
+void ReadyToPresent(const RectList& rects) {
+    for (const Rect& r : rects) compose::ReadyScreen(r);
 }
 
 RectList TakeDirtyRects() {

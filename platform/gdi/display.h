@@ -26,7 +26,7 @@ struct Surface {
     int width = 0;
     int height = 0;
     int pitch = 0;  // in pixels
-    // The display composing squares of it itself (host.h), or none.
+    // The display composing squares of it itself (host/accelerator.h), or none.
     host::Accelerator* accelerator = nullptr;
 };
 
@@ -55,6 +55,11 @@ void     MarkDirtyRects(const RectList& rects);
 // A rectangle the display shows anew by itself (the accelerator): nothing
 // of it is to be presented.
 void     UnmarkDirty(const RECT& rect);
+// Before the host presents these rectangles: the screen's memory is made to
+// hold there what the display is to show (where the accelerator composed a
+// square, its pixels are written now).  USER calls it on the way down, with
+// the rectangles it took, before it hands them to the host.
+void     ReadyToPresent(const RectList& rects);
 
 // Live object counts, for the host's `stats`.
 struct Counts {
@@ -68,7 +73,7 @@ struct Counts {
 Counts LiveCounts();
 
 // Reads the rectangles of a region object (for USER's update regions).
-RectList RegionRects(HRGN region);
+[[nodiscard]] RectList RegionRects(HRGN region);
 
 // The halftone of USER's focus rectangle and grey text (halftone.cpp): every
 // other pixel, a checkerboard fixed to the device, its pixel at device

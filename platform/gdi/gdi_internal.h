@@ -47,10 +47,13 @@ struct PixelStore {
     // compose/ only: its rows of one colour, the same while its pixels stay
     // as they are.
     compose::PlainRows plain;
+    // compose/ only: nothing was written into the block yet, nor was it
+    // handed out for writing (a view's memory, taken but not needed).
+    bool untouched = false;
     explicit PixelStore(PixelBlock b) : block(b) {}
     PixelStore(const PixelStore&) = delete;
     PixelStore& operator=(const PixelStore&) = delete;
-    ~PixelStore() { ReleasePixels(block); }
+    ~PixelStore() { ReleasePixels(block, untouched); }
 };
 
 // What a bitmap's pixels are: stored, or blits kept as descriptions
@@ -213,12 +216,12 @@ struct DrawContext {
 // blits onto or from it, which knows best how (bitblt.cpp): the target then
 // has no pixels yet.
 enum class Use { Read, Write, Blit };
-bool BeginDraw(HDC handle, DrawContext& context, Use use = Use::Write);
+[[nodiscard]] bool BeginDraw(HDC handle, DrawContext& context, Use use = Use::Write);
 // After BeginDraw with Use::Blit, for a call that paints `rects` (target
 // coordinates, clipped as it draws) without reading what is there: the
 // target made ready as for Use::Write, except that a bitmap painted whole
 // gets fresh memory without copying its old pixels.
-bool ReadyToPaint(DrawContext& context, const RectList& rects);
+[[nodiscard]] bool ReadyToPaint(DrawContext& context, const RectList& rects);
 // Marks what a drawing call may have changed, for the host to present.
 void EndDraw(const DrawContext& context, const RECT& touched);
 
@@ -235,8 +238,8 @@ HBITMAP NewBitmap(int width, int height, int bitsPixel);
 // ---- Regions (region.cpp) ------------------------------------------------------
 
 // The set algebra (CombineRects, BoundsOf, ...) is rectset.h's.
-RectList RectRegion(int left, int top, int right, int bottom);
-RectList EllipseRegion(int left, int top, int right, int bottom);
+[[nodiscard]] RectList RectRegion(int left, int top, int right, int bottom);
+[[nodiscard]] RectList EllipseRegion(int left, int top, int right, int bottom);
 
 // The row spans of the ellipse inscribed in (l, t, r, b): for row t + i the
 // pixels from left[i] to right[i] - 1 (left >= right when the row is empty).

@@ -164,7 +164,9 @@ void EnsureStockObjects() {
     bitmap.bitsPixel = 1;
     bitmap.stride = 64;
     bitmap.pixels = compose::NewState(1, 1, true, bitmap.stride);
-    compose::Resolve(bitmap, compose::Access::Read);
+    // Without memory even for this there are no stock objects yet (their
+    // calls fail as on the platform); the next call tries again.
+    if (!compose::Resolve(bitmap, compose::Access::Read)) return;
     t.defaultBitmap = InsertObject(Kind::Bitmap, std::move(bitmap), true);
 
     t.stock[WHITE_BRUSH] = InsertObject(Kind::Brush, SolidBrush(RGB(255, 255, 255)), true);

@@ -18,31 +18,31 @@ struct Rect : RECT {
     constexpr Rect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
     constexpr Rect(const RECT& r) : RECT(r) {}  // NOLINT: a RECT is a Rect
 
-    constexpr int width() const { return right - left; }
-    constexpr int height() const { return bottom - top; }
-    constexpr bool isEmpty() const { return left >= right || top >= bottom; }
+    [[nodiscard]] constexpr int width() const { return right - left; }
+    [[nodiscard]] constexpr int height() const { return bottom - top; }
+    [[nodiscard]] constexpr bool isEmpty() const { return left >= right || top >= bottom; }
 
-    constexpr bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    [[nodiscard]] constexpr bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
     // All of `r` lies inside (an empty `r` lies inside anything).
-    constexpr bool contains(const Rect& r) const {
+    [[nodiscard]] constexpr bool contains(const Rect& r) const {
         return r.isEmpty() || (r.left >= left && r.top >= top && r.right <= right && r.bottom <= bottom);
     }
 
     // What both cover; the empty (0, 0, 0, 0) when they do not meet.
-    constexpr Rect intersected(const Rect& o) const {
+    [[nodiscard]] constexpr Rect intersected(const Rect& o) const {
         Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
         return r.isEmpty() ? Rect{} : r;
     }
     // The smallest rectangle holding both; an empty one adds nothing.
-    constexpr Rect united(const Rect& o) const {
+    [[nodiscard]] constexpr Rect united(const Rect& o) const {
         if (o.isEmpty()) return isEmpty() ? Rect{} : *this;
         if (isEmpty()) return o;
         return Rect{std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
     }
-    constexpr Rect translated(int dx, int dy) const { return Rect{left + dx, top + dy, right + dx, bottom + dy}; }
-    constexpr Rect inflated(int dx, int dy) const { return Rect{left - dx, top - dy, right + dx, bottom + dy}; }
+    [[nodiscard]] constexpr Rect translated(int dx, int dy) const { return Rect{left + dx, top + dy, right + dx, bottom + dy}; }
+    [[nodiscard]] constexpr Rect inflated(int dx, int dy) const { return Rect{left - dx, top - dy, right + dx, bottom + dy}; }
     // With left <= right and top <= bottom (corners given either way round).
-    constexpr Rect normalised() const {
+    [[nodiscard]] constexpr Rect normalised() const {
         return Rect{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
     }
 

@@ -20,12 +20,12 @@ using RectList = std::vector<Rect>;
 
 // `a` combined with `b` by a region mode: RGN_AND, RGN_OR, RGN_XOR,
 // RGN_DIFF (a less b), RGN_COPY (a alone, made canonical).
-RectList CombineRects(const RectList& a, const RectList& b, int mode);
-RectList OffsetRects(const RectList& a, int dx, int dy);
-RectList IntersectRects(const RectList& a, const Rect& r);
-Rect BoundsOf(const RectList& a);  // (0, 0, 0, 0) for an empty set
-bool RectsContain(const RectList& a, int x, int y);
-int RegionKind(const RectList& a);  // NULLREGION, SIMPLEREGION, COMPLEXREGION
+[[nodiscard]] RectList CombineRects(const RectList& a, const RectList& b, int mode);
+[[nodiscard]] RectList OffsetRects(const RectList& a, int dx, int dy);
+[[nodiscard]] RectList IntersectRects(const RectList& a, const Rect& r);
+[[nodiscard]] Rect BoundsOf(const RectList& a);  // (0, 0, 0, 0) for an empty set
+[[nodiscard]] bool RectsContain(const RectList& a, int x, int y);
+[[nodiscard]] int RegionKind(const RectList& a);  // NULLREGION, SIMPLEREGION, COMPLEXREGION
 
 // A set built band by band from the top down: each band the spans
 // [first, second) it covers, sorted and separate.

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "host.h"
+#include "clock.h"
 
 namespace host {
 namespace {

@@ -1,16 +1,16 @@
 // The table of drivers, and the one in use.
-#include "host.h"
+#include "drivers.h"
+#include "harness.h"
 
 namespace host {
 namespace {
 Driver* g_current = nullptr;
 Harness* g_harness = nullptr;
 void (*g_screenMoved)() = nullptr;
-void (*g_screenRead)() = nullptr;
 }
 
 const std::vector<const DriverBootstrap*>& Drivers() {
-    static const std::vector<const DriverBootstrap*> drivers = {&kSdlBootstrap, &kHeadlessBootstrap};
+    static const std::vector<const DriverBootstrap*> drivers = {&kWaylandBootstrap, &kSdlBootstrap, &kHeadlessBootstrap};
     return drivers;
 }
 
@@ -50,10 +50,6 @@ Harness* CurrentHarness() { return g_harness; }
 void SetHarness(Harness* harness) { g_harness = harness; }
 
 void SetScreenMovedHandler(void (*handler)()) { g_screenMoved = handler; }
-void SetScreenReadHandler(void (*handler)()) { g_screenRead = handler; }
-void ReadingScreen() {
-    if (g_screenRead) g_screenRead();
-}
 void ScreenMoved() {
     if (g_screenMoved) g_screenMoved();
 }

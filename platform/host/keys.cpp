@@ -3,7 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "host.h"
+#include "keys.h"
 
 namespace host {
 namespace {

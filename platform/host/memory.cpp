@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "host.h"
+#include "memory.h"
 
 namespace host {
 

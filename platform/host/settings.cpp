@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-#include "host.h"
+#include "clock.h"
+#include "drivers.h"
+#include "settings.h"
 
 namespace host {
 
@@ -70,6 +72,7 @@ bool ReadSettings(Settings& settings, std::string& error, EnvLookup lookup) {
             settings.display = v;
             settings.displayVariable = variable;
         }
+    if (const char* v = lookup("WAYLAND_DISPLAY"); v && *v) settings.waylandDisplay = v;
     if (const char* v = lookup("UHR_SCRIPT"); v && *v) {
         struct stat st;
         if (stat(v, &st) != 0) {
@@ -80,8 +83,8 @@ bool ReadSettings(Settings& settings, std::string& error, EnvLookup lookup) {
             error = std::string("UHR_SCRIPT: \"") + v + "\" is not a file";
             return false;
         }
-        if (settings.driver == "sdl") {
-            error = "UHR_SCRIPT: a script runs only in the headless host (UHR_HOST=sdl)";
+        if (settings.driver == "sdl" || settings.driver == "wayland") {
+            error = "UHR_SCRIPT: a script runs only in the headless host (UHR_HOST=" + settings.driver + ")";
             return false;
         }
         settings.scriptPath = v;

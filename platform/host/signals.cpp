@@ -1,4 +1,4 @@
-// SIGTERM, SIGINT and SIGHUP ask the program to end (host.h: WatchEndSignals).
+// SIGTERM, SIGINT and SIGHUP ask the program to end (signals.h).
 // The handler only writes a byte into a pipe, which is all a signal handler
 // may safely do; the drivers wait on the pipe beside their own events and
 // turn it into an EndRequest the platform handles like any other event.
@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "host.h"
+#include "signals.h"
 
 namespace host {
 namespace {

@@ -1,5 +1,5 @@
 // UTF-8 decoding, for the script's text and the display's typed text.
-#include "host.h"
+#include "utf8.h"
 
 namespace host {
 

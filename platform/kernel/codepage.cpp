@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "host/host.h"
+#include "host/utf8.h"
 
 namespace kernel {
 

@@ -22,14 +22,15 @@ namespace kernel {
 
 namespace {
 
-// mkdir -p; true when the directory exists afterwards.
+// mkdir -p; true when the directory exists afterwards.  What it makes is
+// the user's alone: the Windows directory holds the password's scramble.
 bool MakeDirectories(const std::string& path) {
     if (path.empty()) return true;
     struct stat st;
     if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) return false;
-    if (mkdir(path.c_str(), 0777) == 0) return true;
+    if (mkdir(path.c_str(), 0700) == 0) return true;
     return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -262,9 +263,9 @@ bool FillTemporary(int fd, const std::string& text, const struct stat* existing)
         }
         mode = existing->st_mode & 07777;
     } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+        // A new file is the user's alone, as the directory it is made in:
+        // control.ini holds the password's scramble.
+        mode = 0600;
     }
     return fchmod(fd, mode) == 0 && fsync(fd) == 0;
 }
@@ -327,6 +328,11 @@ bool EditProfileFile(const std::string& path, const ProfileEditor& edit) {
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty()) return false;
+    // A link may name a file still to be made, in a directory that is
+    // there; a link into directories that are not is refused, never made
+    // into a chain of them wherever it points.
+    struct stat st;
+    if (target != path && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return false;
 
     DirectoryLock lock;
     lock.Take(dir);  // may not exist yet: taken below once it is made

@@ -8,7 +8,7 @@
 namespace kernel {
 
 // The Windows directory: UHR_WINDIR, else $XDG_CONFIG_HOME/uhr, else
-// $HOME/.config/uhr; created when missing.  No trailing slash.
+// $HOME/.config/uhr; created when missing (0700).  No trailing slash.
 std::string WindowsDirectory();
 
 // Whether UHR_WINDIR, when it is set, names a directory or one that could be
@@ -38,14 +38,16 @@ using ProfileEditor = std::function<EditAnswer(ReadResult read, const std::strin
 // Reads the file, asks `edit` for its new text and replaces the file with it
 // atomically: a temporary file in the same directory, written in full,
 // flushed to disk and renamed over the old one.  Through a symbolic link the
-// file it names is replaced; the new file keeps the old one's mode, and its
-// owner and group where we may set them.  Our own processes take turns under
+// file it names is replaced (or made, in a directory that exists: a link
+// into missing directories is refused); the new file
+// keeps the old one's mode, and its owner and group where we may set them; a
+// file made anew is 0600.  Our own processes take turns under
 // an advisory lock on the directory; other programs may change the file at
 // any time, so just before the rename the file is read again, and when it
 // changed, `edit` is asked again on what it holds now; what another program
 // appends between that look and the rename is added to the end of the new
 // file, as its append would have been.  The directories are
-// created when missing.  True when the edit was refused by nobody and the
+// created when missing (0700).  True when the edit was refused by nobody and the
 // file holds its result; on any failure the old file is untouched and no
 // temporary file is left (one left by a process that was killed mid-write is
 // removed by the next write).

@@ -2,7 +2,7 @@
 // time in the headless host with a script).
 #include <cstdio>
 
-#include "host/host.h"
+#include "host/clock.h"
 #include "win16.h"
 
 DWORD GetTickCount(void) { return host::Ticks(); }

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "gdi/rectset.h"
-#include "host/host.h"
+#include "host/driver.h"
+#include "host/harness.h"
 #include "user_internal.h"
 #include "win16.h"
 
@@ -132,7 +133,7 @@ void TrackScrollBar(HWND window, int bar, POINT screen);
 // The part of the screen where the window (its client area, or all of it)
 // shows: clipped to its ancestors, less the windows above it and, for the
 // client area of a WS_CLIPCHILDREN window, less its children.
-RectList VisibleRegion(const Window& w, bool clientOnly);
+[[nodiscard]] RectList VisibleRegion(const Window& w, bool clientOnly);
 // The same into `list` (emptied first), which keeps its room.
 void VisibleRegionInto(const Window& w, bool clientOnly, RectList& list);
 // Everything under `screen` gets painted again (windows and the desktop),
@@ -168,6 +169,7 @@ HWND FocusWindow();
 void DropFocusFrom(HWND window);  // the focus leaves this window's subtree
 bool AppActive();
 void SetAppActive(bool active);
+void ResetFocus();
 
 // ---- Input (input.cpp) --------------------------------------------------------
 
@@ -175,7 +177,7 @@ void SetAppActive(bool active);
 void TakeHostEvent(const host::Event& event);
 // Turns the oldest raw input into a message (hit testing, WM_SETCURSOR,
 // activation on a click).  False when no input is left.
-bool NextInputMessage(MSG& message);
+[[nodiscard]] bool NextInputMessage(MSG& message);
 bool HaveInput();
 POINT CursorPosition();
 // Windows changed: the next look for input gives the window now under the
@@ -194,9 +196,9 @@ void ResetInput();
 // ---- Timers (timer.cpp) --------------------------------------------------------
 
 // The earliest due time of any timer; false when there are none.
-bool NextTimerDue(uint32_t* due);
+[[nodiscard]] bool NextTimerDue(uint32_t* due);
 // A timer message that has fallen due, for the filter; rescheduled if `remove`.
-bool DueTimerMessage(HWND filter, bool remove, MSG& message);
+[[nodiscard]] bool DueTimerMessage(HWND filter, bool remove, MSG& message);
 void KillTimersOf(HWND window);
 int  LiveTimerCount();
 void ResetTimers();
@@ -210,6 +212,8 @@ void ResetHooks();
 
 void DropMessagesFor(HWND window);
 void ResetQueue();
+// Posts a message ahead of all others (TranslateMessage's character).
+void PostFront(const MSG& message);
 
 // ---- Harness (harness.cpp) ------------------------------------------------------
 

@@ -110,6 +110,68 @@ HBRUSH DefaultControlColour(HDC dc) {
     return HBRUSH(GetStockObject(WHITE_BRUSH));
 }
 
+LRESULT CopyText(const Window& w, char* buffer, WPARAM size) {
+    if (!buffer || size == 0) return 0;
+    size_t n = std::min(w.text.size(), size_t(size) - 1);
+    std::memcpy(buffer, w.text.data(), n);
+    buffer[n] = 0;
+    return LRESULT(n);
+}
+
+// WM_SETCURSOR: a child's parent may decide first; then the class cursor
+// over the client area, the arrow elsewhere, a beep for a press on nothing.
+LRESULT SetCursorFor(const Window& w, WPARAM wParam, LPARAM lParam) {
+    if (!IsTopLevel(w) && SendMessage(w.parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+    int hit = int(SHORT(LOWORD(lParam)));
+    if (hit == HTERROR) {
+        UINT m = HIWORD(lParam);
+        if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN) MessageBeep(0);
+        return FALSE;
+    }
+    if (hit == HTCLIENT) {
+        if (!w.cls || !w.cls->cursor) return FALSE;
+        SetCursor(w.cls->cursor);
+        return TRUE;
+    }
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    return FALSE;
+}
+
+// A press on the frame becomes the system command of the part pressed: the
+// menus, the scroll bars, a move from the caption (as long as the button is
+// held), a size from a sizing edge (the low bits name the edge).
+void PressOnFrame(HWND window, WPARAM hit, LPARAM lParam) {
+    struct Part {
+        WPARAM hit;
+        WPARAM command;
+    };
+    static constexpr Part kParts[] = {
+        {HTSYSMENU, SC_MOUSEMENU | HTSYSMENU}, {HTMENU, SC_MOUSEMENU | HTMENU},
+        {HTVSCROLL, SC_VSCROLL | HTVSCROLL},   {HTHSCROLL, SC_HSCROLL | HTHSCROLL},
+        {HTCAPTION, SC_MOVE | HTCAPTION},
+    };
+    for (const Part& p : kParts) {
+        if (p.hit == hit) {
+            SendMessage(window, WM_SYSCOMMAND, p.command, lParam);
+            return;
+        }
+    }
+    if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) SendMessage(window, WM_SYSCOMMAND, SC_SIZE | (hit - HTLEFT + 1), lParam);
+}
+
+// WM_WINDOWPOSCHANGED: WM_SIZE when the size (or the frame) changed, then
+// WM_MOVE when it moved, with the client area's place in the parent's.
+void PositionChanged(HWND window, const WINDOWPOS& pos) {
+    Window* w = Find(window);
+    Window* p = Find(w->parent);
+    int ox = p && !p->desktop ? p->client.left : 0, oy = p && !p->desktop ? p->client.top : 0;
+    if (!(pos.flags & SWP_NOSIZE) || (pos.flags & SWP_FRAMECHANGED))
+        SendMessage(window, WM_SIZE, (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                    MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    if (!(w = Find(window))) return;
+    if (!(pos.flags & SWP_NOMOVE)) SendMessage(window, WM_MOVE, 0, MAKELPARAM(w->client.left - ox, w->client.top - oy));
+}
+
 }  // namespace
 }  // namespace user
 
@@ -158,14 +220,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (user::IsVisibleOnScreen(*w) && user::FrameOf(w->style, w->exStyle, false).caption) user::PaintNonClient(*w);
         return TRUE;
     }
-    case WM_GETTEXT: {
-        char* buffer = reinterpret_cast<char*>(lParam);
-        if (!buffer || wParam == 0) return 0;
-        size_t n = std::min(w->text.size(), size_t(wParam) - 1);
-        std::memcpy(buffer, w->text.data(), n);
-        buffer[n] = 0;
-        return LRESULT(n);
-    }
+    case WM_GETTEXT: return user::CopyText(*w, reinterpret_cast<char*>(lParam), wParam);
     case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) SetFocus(window);
@@ -176,25 +231,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (r) return r;
         }
         return MA_ACTIVATE;
-    case WM_SETCURSOR: {
-        if (!user::IsTopLevel(*w))
-            if (SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
-        int hit = int(SHORT(LOWORD(lParam)));
-        if (hit == HTERROR) {
-            UINT m = HIWORD(lParam);
-            if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN) MessageBeep(0);
-            return FALSE;
-        }
-        if (hit == HTCLIENT) {
-            if (w->cls && w->cls->cursor) {
-                SetCursor(w->cls->cursor);
-                return TRUE;
-            }
-            return FALSE;
-        }
-        SetCursor(LoadCursor(0, IDC_ARROW));
-        return FALSE;
-    }
+    case WM_SETCURSOR: return user::SetCursorFor(*w, wParam, lParam);
     case WM_SYSCOMMAND: return user::SysCommand(window, wParam, lParam);
     case WM_KEYDOWN: user::SwitchTasks(window, wParam, lParam); return 0;
     case WM_SYSKEYDOWN:
@@ -212,22 +249,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if ((wParam == VK_MENU || wParam == VK_F10) && user::LastKeyPressed() == int(wParam))
             if (HWND top = user::TopLevelHandle(window)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
-    case WM_NCLBUTTONDOWN:
-        switch (wParam) {
-        case HTSYSMENU: SendMessage(window, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam); break;
-        case HTMENU: SendMessage(window, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam); break;
-        case HTVSCROLL: SendMessage(window, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lParam); break;
-        case HTHSCROLL: SendMessage(window, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, lParam); break;
-        // A press on the caption moves the window, as long as the button is held.
-        case HTCAPTION: SendMessage(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam); break;
-        // A press on a sizing frame sizes it: the low bits name the edge.
-        case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT:
-        case HTTOPRIGHT: case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
-            SendMessage(window, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + 1), lParam);
-            break;
-        default: break;
-        }
-        return 0;
+    case WM_NCLBUTTONDOWN: user::PressOnFrame(window, wParam, lParam); return 0;
     case WM_NCLBUTTONDBLCLK:
         // A double click on the system-menu box closes the window; on the
         // caption of one that can be maximised, it maximises or restores it.
@@ -235,18 +257,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
             SendMessage(window, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         return 0;
-    case WM_WINDOWPOSCHANGED: {
-        auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if (!pos) return 0;
-        Window* p = Find(w->parent);
-        int ox = p && !p->desktop ? p->client.left : 0, oy = p && !p->desktop ? p->client.top : 0;
-        if (!(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_FRAMECHANGED))
-            SendMessage(window, WM_SIZE, (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                        MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
-        if (!(w = Find(window))) return 0;
-        if (!(pos->flags & SWP_NOMOVE)) SendMessage(window, WM_MOVE, 0, MAKELPARAM(w->client.left - ox, w->client.top - oy));
+    case WM_WINDOWPOSCHANGED:
+        if (auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam)) user::PositionChanged(window, *pos);
         return 0;
-    }
     case WM_CANCELMODE:
         if (GetCapture() == window) ReleaseCapture();
         return 0;

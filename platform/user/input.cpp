@@ -21,6 +21,7 @@
 #include <deque>
 
 #include "core.h"
+#include "host/clock.h"
 #include "kernel/codepage.h"
 #include "kernel/faults.h"
 
@@ -30,7 +31,6 @@ namespace {
 // Raw input waiting for the program: bounded, and mouse moves in a row merge
 // into the last, as the platform's mouse did.
 constexpr size_t kMaxInput = 1024;
-constexpr uint32_t kDoubleClickTime = 500;
 
 struct LastDown {
     HWND window = 0;
@@ -40,7 +40,6 @@ struct LastDown {
 };
 
 struct KeyCharNote {
-    HWND window = 0;
     UINT message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
@@ -317,7 +316,7 @@ void ForgetCaptureOf(HWND window) {
 }
 
 void RememberKeyChar(const MSG& m, uint8_t ch) {
-    State().note = KeyCharNote{m.hwnd, m.message, m.wParam, m.lParam, m.time, ch};
+    State().note = KeyCharNote{m.message, m.wParam, m.lParam, m.time, ch};
 }
 
 uint8_t RememberedKeyChar(const MSG& m) {

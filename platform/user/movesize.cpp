@@ -210,6 +210,9 @@ void MoveOrSizeByHand(HWND handle, WPARAM command, LPARAM lParam) {
     track.byMouse = track.sizing ? low != 0 : low == HTCAPTION;
     // A press that is already over began nothing.
     if (track.byMouse && GetKeyState(VK_LBUTTON) >= 0) return;
+    // Where the window system places the windows itself, it moves them too.
+    if (!track.sizing)
+        if (host::Driver* d = Driver(); d && d->MoveTopLevel(uint32_t(handle))) return;
     if (track.sizing) {
         SizeLimits(handle, track);
         if (!(w = Find(handle))) return;

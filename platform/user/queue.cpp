@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core.h"
+#include "host/clock.h"
 #include "gdi/display.h"
 #include "kernel/faults.h"
 
@@ -70,7 +71,7 @@ void ArrangeTopLevels(host::Driver& d) {
             if (Window* w = Find(t); w && (w->style & WS_VISIBLE))
                 now.push_back({uint32_t(t),
                                host::Rect{w->window.left, w->window.top, w->window.right, w->window.bottom},
-                               t == ActiveWindow(), w->cls && w->cls->name == "#32768"});
+                               t == ActiveWindow(), w->cls && w->cls->name == "#32768", uint32_t(w->owner)});
     if (now == last) return;
     last = now;
     d.ArrangeTopLevels(now);
@@ -82,6 +83,7 @@ void PresentChanges() {
     gdi::RectList& dirty = State().dirty;
     gdi::TakeDirtyRects(dirty);
     if (!d || dirty.empty()) return;
+    gdi::ReadyToPresent(dirty);
     std::vector<host::Rect>& rects = State().presented;
     rects.clear();
     for (const RECT& r : dirty) rects.push_back(host::Rect{r.left, r.top, r.right, r.bottom});
@@ -176,8 +178,6 @@ void DropMessagesFor(HWND window) {
 void ResetQueue() { State() = Queue{}; }
 
 void PostFront(const MSG& message) { State().posted.push_front(message); }
-
-const MSG& LastMessage() { return State().last; }
 
 bool RunModalLoop(int filterCode, const std::function<bool(MSG&)>& preTranslate,
                   const std::function<bool()>& done) {

@@ -5,8 +5,6 @@
 
 namespace user {
 
-void ResetFocus();
-
 namespace {
 
 struct Session {

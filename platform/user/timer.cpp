@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core.h"
+#include "host/clock.h"
 #include "kernel/faults.h"
 
 namespace user {

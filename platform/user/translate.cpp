@@ -2,10 +2,6 @@
 // with Alt), taken next, before anything else that waits.
 #include "core.h"
 
-namespace user {
-void PostFront(const MSG& message);
-}
-
 namespace {
 
 struct KeyChar {

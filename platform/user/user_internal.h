@@ -23,6 +23,10 @@ WNDPROC  SetWindowProc(HWND window, WNDPROC proc);
 
 // ---- Provided by the core (windows, messages, input) ---------------------
 
+// The system's double-click time: two presses this close (in milliseconds)
+// are a double click, on a window as on the system-menu box.
+inline constexpr DWORD kDoubleClickTime = 500;
+
 // The one message loop.  Runs until `done` answers true (checked after every
 // dispatched message) or WM_QUIT arrives (which is then posted again for the
 // outer loop).  When `filterCode` is not negative, the message-filter hook is
@@ -63,6 +67,6 @@ void ForgetMenusOf(HWND window, HMENU bar);
 
 // The window's menu bar in screen pixels, without the line beneath it;
 // false when it has none.
-bool MenuBarRect(HWND window, RECT* screen);
+[[nodiscard]] bool MenuBarRect(HWND window, RECT* screen);
 
 }  // namespace user

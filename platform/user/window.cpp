@@ -175,77 +175,120 @@ void DestroyAllWindows() {
 using user::Find;
 using user::Window;
 
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
-    user::WindowClass* cls = user::FindClass(className, instance);
-    Window* desktop = user::Desktop();
-    if (!cls || !desktop) return 0;
+namespace {
 
-    bool child = (style & WS_CHILD) != 0;
-    Window* parentWindow = Find(parent);
-    if (child && !parentWindow) return 0;
-    if (parent && !parentWindow) return 0;
-
-    HWND h = user::TakeHandle();
-    if (!h) return 0;
-    auto owned = std::make_unique<Window>();
-    Window& w = *owned;
-    w.handle = h;
-    w.cls = cls;
-    w.proc = cls->proc;
-    w.exStyle = exStyle;
-    w.instance = instance;
-    w.extra.assign(size_t(cls->wndExtra), 0);
-    bool wantVisible = (style & WS_VISIBLE) != 0;
-    // Overlapped windows always have a caption and a border.
-    if (!(style & (WS_POPUP | WS_CHILD))) style |= WS_CAPTION | WS_CLIPSIBLINGS;
-    w.style = style & ~DWORD(WS_VISIBLE);
-
-    if (child) {
-        w.parent = parent;
-        w.id = WORD(menu);
-    } else {
-        w.parent = desktop->handle;
-        w.menu = menu;
-        // The owner of a top-level window is the top-level window of the one given.
-        if (parentWindow) {
-            Window* top = user::TopLevelOf(parentWindow);
-            w.owner = top ? top->handle : 0;
-        }
-    }
-
-    // Overlapped windows without a place of their own get a default one.
-    if (!child && !(style & WS_POPUP)) {
-        if (x == CW_USEDEFAULT) x = y = 0;
-        if (width == CW_USEDEFAULT) {
-            width = user::ScreenWidth() * 3 / 4;
-            height = user::ScreenHeight() * 3 / 4;
-        }
-    } else {
-        if (x == CW_USEDEFAULT) x = y = 0;
-        if (width == CW_USEDEFAULT) width = height = 0;
+// Where a window goes when CW_USEDEFAULT leaves it to the system: an
+// overlapped window at the top left, three quarters of the screen; any other
+// at (0, 0), of no size.
+void DefaultPlace(DWORD style, int& x, int& y, int& width, int& height) {
+    const bool overlapped = !(style & (WS_CHILD | WS_POPUP));
+    if (x == CW_USEDEFAULT) x = y = 0;
+    if (width == CW_USEDEFAULT) {
+        width = overlapped ? user::ScreenWidth() * 3 / 4 : 0;
+        height = overlapped ? user::ScreenHeight() * 3 / 4 : 0;
     }
     if (width < 0) width = 0;
     if (height < 0) height = 0;
+}
 
-    int originX = 0, originY = 0;
-    if (child) {
-        originX = parentWindow->client.left;
-        originY = parentWindow->client.top;
+// The window's record, not yet in the table: hidden (WS_VISIBLE is shown
+// after creation), a child with its id, a top-level window with its menu
+// and owner (the top-level window of the parent given).
+std::unique_ptr<Window> NewWindow(HWND h, user::WindowClass& cls, DWORD exStyle, DWORD style, Window* parentWindow,
+                                  HMENU menu, HINSTANCE instance) {
+    auto w = std::make_unique<Window>();
+    w->handle = h;
+    w->cls = &cls;
+    w->proc = cls.proc;
+    w->exStyle = exStyle;
+    w->instance = instance;
+    w->extra.assign(size_t(cls.wndExtra), 0);
+    w->style = style & ~DWORD(WS_VISIBLE);
+    if (style & WS_CHILD) {
+        w->parent = parentWindow->handle;
+        w->id = WORD(menu);
+    } else {
+        w->parent = user::Desktop()->handle;
+        w->menu = menu;
+        if (parentWindow) {
+            Window* top = user::TopLevelOf(parentWindow);
+            w->owner = top ? top->handle : 0;
+        }
     }
-    w.window = RECT{originX + x, originY + y, originX + x + width, originY + y + height};
-    w.client = user::ClientFromWindow(w, w.window);
+    return w;
+}
 
-    ++cls->windows;
+// Into the table and the z-order: children below their siblings (creation
+// order is tab order), top-level windows at the top of their band.
+void Insert(std::unique_ptr<Window> owned, Window* parentWindow) {
+    const HWND h = owned->handle;
+    const bool child = (owned->style & WS_CHILD) != 0;
+    ++owned->cls->windows;
     user::TheTable().Changed();
     user::TheTable().windows[h] = std::move(owned);
     if (child) {
-        // Children go below their siblings: creation order is tab order.
         parentWindow->children.push_back(h);
     } else {
-        desktop->children.push_back(h);
+        user::Desktop()->children.push_back(h);
         user::PlaceTopLevel(*Find(h), 0);
     }
+}
+
+// The messages of creation, in the platform's order: WM_GETMINMAXINFO (an
+// overlapped window), WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE,
+// WM_MOVE.  False when the window refused or went meanwhile (it is gone
+// then).  (originX, originY): the parent's client area on the screen.
+bool SendCreation(HWND h, CREATESTRUCT& cs, int originX, int originY) {
+    auto fail = [&] {
+        if (Find(h)) DestroyWindow(h);
+        return false;
+    };
+    if (!(cs.style & (WS_CHILD | WS_POPUP))) {
+        MINMAXINFO info{};
+        info.ptMaxSize = POINT{user::ScreenWidth(), user::ScreenHeight()};
+        info.ptMaxPosition = POINT{0, 0};
+        info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        info.ptMaxTrackSize = info.ptMaxSize;
+        SendMessage(h, WM_GETMINMAXINFO, 0, LPARAM(&info));
+        if (!Find(h)) return false;
+    }
+    if (!SendMessage(h, WM_NCCREATE, 0, LPARAM(&cs))) return fail();
+    Window* p = Find(h);
+    if (!p) return false;
+    // The window rectangle in the parent's client coordinates becomes the client's.
+    RECT r = user::Rect(p->window).translated(-originX, -originY);
+    SendMessage(h, WM_NCCALCSIZE, FALSE, LPARAM(&r));
+    if (!(p = Find(h))) return false;
+    p->client = user::Rect(r).translated(originX, originY);
+    if (SendMessage(h, WM_CREATE, 0, LPARAM(&cs)) == -1) return fail();
+    if (!(p = Find(h))) return false;
+    int cw = p->client.right - p->client.left, ch = p->client.bottom - p->client.top;
+    SendMessage(h, WM_SIZE, 0, MAKELPARAM(cw, ch));
+    if (!(p = Find(h))) return false;
+    SendMessage(h, WM_MOVE, 0, MAKELPARAM(p->client.left - originX, p->client.top - originY));
+    return Find(h) != nullptr;
+}
+
+}  // namespace
+
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+    user::WindowClass* cls = user::FindClass(className, instance);
+    if (!cls || !user::Desktop()) return 0;
+    const bool child = (style & WS_CHILD) != 0;
+    Window* parentWindow = Find(parent);
+    if ((child || parent) && !parentWindow) return 0;
+
+    HWND h = user::TakeHandle();
+    if (!h) return 0;
+    // Overlapped windows always have a caption and a border.
+    if (!(style & (WS_POPUP | WS_CHILD))) style |= WS_CAPTION | WS_CLIPSIBLINGS;
+    std::unique_ptr<Window> w = NewWindow(h, *cls, exStyle, style, parentWindow, menu, instance);
+    DefaultPlace(style, x, y, width, height);
+    const int originX = child ? parentWindow->client.left : 0, originY = child ? parentWindow->client.top : 0;
+    w->window = RECT{originX + x, originY + y, originX + x + width, originY + y + height};
+    w->client = user::ClientFromWindow(*w, w->window);
+    Insert(std::move(w), parentWindow);
 
     CREATESTRUCT cs{};
     cs.lpCreateParams = param;
@@ -260,42 +303,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     cs.lpszName = windowName;
     cs.lpszClass = className;
     cs.dwExStyle = exStyle;
+    if (!SendCreation(h, cs, originX, originY)) return 0;
 
-    auto fail = [&]() -> HWND {
-        if (Find(h)) DestroyWindow(h);
-        return 0;
-    };
-
-    if (!child && !(style & WS_POPUP)) {
-        MINMAXINFO info{};
-        info.ptMaxSize = POINT{user::ScreenWidth(), user::ScreenHeight()};
-        info.ptMaxPosition = POINT{0, 0};
-        info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-        info.ptMaxTrackSize = info.ptMaxSize;
-        SendMessage(h, WM_GETMINMAXINFO, 0, LPARAM(&info));
-        if (!Find(h)) return 0;
-    }
-    if (!SendMessage(h, WM_NCCREATE, 0, LPARAM(&cs))) return fail();
-    if (!Find(h)) return 0;
-
-    // The window rectangle in the parent's client coordinates becomes the client's.
-    {
-        Window* p = Find(h);
-        RECT r = user::Rect(p->window).translated(-originX, -originY);
-        SendMessage(h, WM_NCCALCSIZE, FALSE, LPARAM(&r));
-        if (!(p = Find(h))) return 0;
-        p->client = user::Rect(r).translated(originX, originY);
-    }
-    if (SendMessage(h, WM_CREATE, 0, LPARAM(&cs)) == -1) return fail();
-    Window* p = Find(h);
-    if (!p) return 0;
-    int cw = p->client.right - p->client.left, ch = p->client.bottom - p->client.top;
-    SendMessage(h, WM_SIZE, 0, MAKELPARAM(cw, ch));
-    if (!(p = Find(h))) return 0;
-    SendMessage(h, WM_MOVE, 0, MAKELPARAM(p->client.left - originX, p->client.top - originY));
-    if (!Find(h)) return 0;
-
-    if (wantVisible) ShowWindow(h, SW_SHOW);
+    if (style & WS_VISIBLE) ShowWindow(h, SW_SHOW);
     return Find(h) ? h : 0;
 }
 

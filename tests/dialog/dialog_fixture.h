@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host/clock.h"
+#include "platform/host/driver.h"
 #include "platform/host/headless/script.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/user_internal.h"

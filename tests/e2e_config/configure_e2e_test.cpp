@@ -231,6 +231,17 @@ TEST(RunModes, TheSwitchesInAnyCaseAndEverythingElseConfigures) {
 // dialog stays, to try again or cancel; the thing in the file's place is left
 // as it was.  A FIFO there (which once hung both modes, holding the
 // one-saver lock) and a directory are not read at all.
+// Our section with the filled dial's value written by hand, then a
+// comment that fills the file to exactly the largest size that is read.
+const std::string& SixteenMiB() {
+    static const std::string text = [] {
+        std::string head = std::string("[ScreenSaver.Demonstration]\r\n") + kFilledKey + "=5\r\n;";
+        std::string t = head + std::string((size_t(16) << 20) - head.size() - 2, 'x') + "\r\n";
+        return t;
+    }();
+    return text;
+}
+
 TEST(ConfigureDialog, AFailedWriteIsReportedAndTheDialogStays) {
     const struct {
         const char* name;
@@ -253,6 +264,19 @@ TEST(ConfigureDialog, AFailedWriteIsReportedAndTheDialogStays) {
              chmod(p.c_str(), 0444);
          },
          [](const std::string& p) { return e2e::Slurp(p) == kShared; }},
+        // A link to nowhere: no file and no directories made at its end.
+        {"a dangling link",
+         [](const std::string& p) { EXPECT_EQ(symlink("x/a/b/c/x.ini", p.c_str()), 0) << p; },
+         [](const std::string& p) {
+             struct stat st;
+             std::string dir = p.substr(0, p.rfind('/'));
+             return lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && lstat((dir + "/x").c_str(), &st) != 0;
+         }},
+        // Exactly as large as is read: the first option's write changes a
+        // value in place, the second would make the file too large; the first
+        // is given back, so nothing of the three is stored.
+        {"a file of 16 MiB", [](const std::string& p) { e2e::Spit(p, SixteenMiB()); },
+         [](const std::string& p) { return e2e::Slurp(p) == SixteenMiB(); }},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.name);

@@ -43,7 +43,7 @@ TEST(HostSettings, BadValuesEndWithStatus2AndOneLineNamingTheVariable) {
 
 // Without UHR_HOST the display the environment names is the one to use: one
 // that cannot be opened is said, never silently swapped for no display.
-TEST(HostSettings, ADisplayThatCannotBeOpenedIsSaidWithStatus2AndNoneAskedForRunsHeadless) {
+TEST(HostSettings, ADisplayThatCannotBeOpenedOrNoneAtAllIsSaidWithStatus2) {
     struct Case {
         const char* variable;  // the one set, the other empty
         const char* value;
@@ -64,15 +64,62 @@ TEST(HostSettings, ADisplayThatCannotBeOpenedIsSaidWithStatus2AndNoneAskedForRun
         EXPECT_EQ(r.err.rfind(std::string(c.variable) + ": cannot open the display \"" + c.value + "\": ", 0), 0u)
             << r.err;
     }
-    // No display asked for: headless on real time, without a word, until stopped.
+    // No display at all, and no host named: one line that says so and how
+    // to run without one, whatever the command line, never an unseen run.
+    for (std::vector<std::string> args : {std::vector<std::string>{"/s"}, {"/c"}, {}, {"--root"}}) {
+        e2e::Options o;
+        o.args = args;
+        o.useScript = false;
+        o.timeoutSeconds = 20;
+        o.env = {{"UHR_HOST", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+        e2e::Result r = e2e::Run(o);
+        SCOPED_TRACE(args.empty() ? std::string("no arguments") : args[0]);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(LineCount(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find("DISPLAY"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(args == std::vector<std::string>{"--root"} ? "DISPLAY is not set" : "UHR_HOST=headless"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// --help and --version print on stdout and end with 0, with a display that
+// cannot be opened, with none, and before any host setting is looked at.
+TEST(HostSettings, HelpAndVersionAnswerInTextWithOrWithoutADisplay) {
+    const std::vector<std::pair<std::string, std::string>> environments[] = {
+        {{"UHR_HOST", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+        {{"UHR_HOST", ""}, {"DISPLAY", ":nonexistent"}, {"WAYLAND_DISPLAY", ""}},
+        {{"UHR_HOST", "sdl"}, {"DISPLAY", ""}, {"UHR_SCREEN", "0x0"}},
+    };
+    for (const auto& env : environments) {
+        for (const char* sw : {"--help", "--version"}) {
+            e2e::Options o;
+            o.args = {sw};
+            o.useScript = false;
+            o.timeoutSeconds = 20;
+            o.env = env;
+            e2e::Result r = e2e::Run(o);
+            SCOPED_TRACE(std::string(sw) + " with DISPLAY=\"" + env[1].second + "\"");
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            if (std::string(sw) == "--version") {
+                EXPECT_EQ(r.out.rfind("uhr 1.", 0), 0u) << r.out;
+                EXPECT_EQ(LineCount(r.out), 1) << r.out;
+            } else {
+                for (const char* word : {"Usage: uhr", "/s", "/c", "-root", "-window-id", "-no-second-hand",
+                                         "UHR_HOST", "UHR_WINDIR", "WAYLAND_DISPLAY", "control.ini"})
+                    EXPECT_NE(r.out.find(word), std::string::npos) << word << " in\n" << r.out;
+            }
+        }
+    }
+    // Anything more on the line is the program's: "--help x" configures.
     e2e::Options o;
-    o.args = {"/s"};
-    o.useScript = false;
-    o.timeoutSeconds = 1;
-    o.env = {{"UHR_HOST", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    o.args = {"--help", "x"};
+    o.script = "wait 200\ntree\nkey escape\n";
     e2e::Result r = e2e::Run(o);
-    EXPECT_EQ(r.status, -1) << r.err;
-    EXPECT_EQ(r.err, "\n[killed after timeout]");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out.find("Usage"), std::string::npos);
 }
 
 TEST(HostScript, ErrorsNameTheirLineBeforeTheProgramStarts) {
@@ -219,6 +266,41 @@ TEST(HostStartUp, APreviousCopyWithTheSameWindowsDirectoryIsSeen) {
     e2e::Result alone = e2e::Run(o);
     EXPECT_EQ(alone.status, 3);
     ASSERT_EQ(alone.trees.size(), 1u);
+}
+
+// The Windows directory, control.ini and the lock are the user's alone when
+// the program makes them, whatever the umask; a link in the lock's place is
+// not followed.
+TEST(HostStartUp, WhatItMakesInTheWindowsDirectoryIsTheUsersAlone) {
+    auto mode = [](const std::string& p) {
+        struct stat st;
+        return lstat(p.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    e2e::TempDir dir;
+    std::string windir = dir.path + "/new/uhr";
+    e2e::Options o;
+    o.args = {"/c"};
+    o.windir = windir;
+    o.script = "wait 100\nclick-id 140\nkey enter\nwait 100\n";
+    mode_t old = umask(0);
+    e2e::Result configured = e2e::Run(o);
+    o.args = {"/s"};
+    o.script = "wait 100\ntree\n";
+    e2e::Result saver = e2e::Run(o);
+    umask(old);
+    EXPECT_EQ(configured.status, 1) << configured.err;
+    EXPECT_EQ(saver.status, 3) << saver.err;
+    EXPECT_EQ(mode(dir.path + "/new"), 0700);
+    EXPECT_EQ(mode(windir), 0700);
+    EXPECT_EQ(mode(windir + "/control.ini"), 0600);
+    EXPECT_EQ(mode(windir + "/uhr.lck"), 0600);
+
+    ASSERT_EQ(unlink((windir + "/uhr.lck").c_str()), 0);
+    ASSERT_EQ(symlink("made.lck", (windir + "/uhr.lck").c_str()), 0);
+    e2e::Result linked = e2e::Run(o);
+    EXPECT_EQ(linked.status, 3) << linked.err;
+    EXPECT_EQ(linked.trees.size(), 1u);
+    EXPECT_EQ(mode(windir + "/made.lck"), -1) << "the link's target was made";
 }
 
 }  // namespace

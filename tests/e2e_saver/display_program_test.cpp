@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -138,7 +139,9 @@ TEST_F(DisplayProgram, ABadSwitchOrWindowIsOneLineAndStatusTwo) {
 }
 
 // The daemon runs display programs only for an ordinary user: as root the
-// test runs it as nobody, with a home of its own.
+// test runs it as nobody, with a home of its own and a copy of the program
+// there (the build may lie in a directory nobody cannot enter, as a clone
+// in root's home does).
 TEST_F(DisplayProgram, XScreenSaverRunsItAsItsProgramAndEndsIt) {
     if (!xvfb::Have({"xscreensaver", "xscreensaver-command"})) GTEST_SKIP() << "XScreenSaver is needed";
     bool root = geteuid() == 0;
@@ -152,13 +155,21 @@ TEST_F(DisplayProgram, XScreenSaverRunsItAsItsProgramAndEndsIt) {
     chmod(dir_.path.c_str(), 0755);
     chmod(windir_.c_str(), 0777);
     std::string program = home + "/uhr";
-    ASSERT_EQ(0, symlink(e2e::UhrPath().c_str(), program.c_str()));
+    std::error_code copied;
+    std::filesystem::copy_file(e2e::UhrPath(), program, copied);
+    ASSERT_FALSE(copied) << "cannot copy the program to " << program << ": " << copied.message();
+    ASSERT_EQ(0, chmod(program.c_str(), 0755));
     e2e::Spit(home + "/.xscreensaver",
               "mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nsplash: False\nfade: False\n"
               "programs: \"Uhr\" " + program + " -root \\n\n");
     if (root) {
-        chown(home.c_str(), nobody->pw_uid, nobody->pw_gid);
-        chown((home + "/.xscreensaver").c_str(), nobody->pw_uid, nobody->pw_gid);
+        ASSERT_EQ(0, chown(home.c_str(), nobody->pw_uid, nobody->pw_gid)) << home;
+        ASSERT_EQ(0, chown((home + "/.xscreensaver").c_str(), nobody->pw_uid, nobody->pw_gid));
+        // The temporary directory's own parents must let nobody through.
+        pid_t probe = Spawn({"runuser", "-u", "nobody", "--", "test", "-x", program}, {}, dir_.path + "/probe.log");
+        if (WaitFor(probe, 30000) != 0)
+            GTEST_SKIP() << "nobody cannot run " << program << " (a directory above it is closed to others; "
+                         << "set TMPDIR to one that is not)";
     }
     auto as = [&](std::vector<std::string> command) {
         std::vector<std::string> argv;

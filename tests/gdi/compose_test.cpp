@@ -12,7 +12,7 @@
 #include "gdi/compose/compose.h"
 #include "gdi/compose/runs.h"
 #include "gdi/gdi_internal.h"
-#include "host/host.h"
+#include "host/accelerator.h"
 
 namespace {
 
@@ -444,16 +444,16 @@ TEST(GdiCompose, TransparentBlitResult) {
 
 }  // namespace
 
-// A display that composes squares itself (host.h), as an X server does from
+// A display that composes squares itself (host::Accelerator), as an X server does from
 // the pictures it keeps: its own copy of what it shows, presented into from
-// the screen's memory as the host presents (reading the screen only once the
-// platform wrote there what it owed).
+// the screen's memory as the host presents (USER having had the platform
+// write there what it owed: gdi::ReadyToPresent).
 struct FakeDisplay final : host::Accelerator {
     int width, height;
     std::vector<uint32_t> shows, sprite, back;
     int spriteW = 0, spriteH = 0, backW = 0, backH = 0;
     uint32_t key = 0;
-    host::Rect last{}, owed{};
+    host::Rect last{};
     std::vector<uint32_t> lastShown;
     int showings = 0, uploads = 0;
     int changedOnly = 0, rowsTaken = 0;  // sprites given with the last one's pixels; rows taken
@@ -522,9 +522,6 @@ struct FakeDisplay final : host::Accelerator {
             }
         last = s.at;
         lastShown = Square(last);
-        owed = owed.left < owed.right ? host::Rect{std::min(owed.left, last.left), std::min(owed.top, last.top),
-                                                   std::max(owed.right, last.right), std::max(owed.bottom, last.bottom)}
-                                      : last;
         return true;
     }
     std::vector<uint32_t> Square(const host::Rect& r) const {
@@ -534,12 +531,6 @@ struct FakeDisplay final : host::Accelerator {
         return square;
     }
     void Present(const gdi::RectList& rects, const uint32_t* memory, int pitch) {
-        // What the memory may owe: every square shown since it was read.
-        for (const RECT& r : rects)
-            if (r.left < owed.right && owed.left < r.right && r.top < owed.bottom && owed.top < r.bottom) {
-                host::ReadingScreen();
-                owed = host::Rect{};
-            }
         for (const RECT& r : rects)
             for (int y = r.top; y < r.bottom; ++y)
                 for (int x = r.left; x < r.right; ++x)
@@ -585,7 +576,12 @@ struct ScreenScene {
                 SetPixel(back.dc, x, y, RGB(5, banded && y % 5 != 2 ? 0 : x * 6, y * 8));
         Face(0);
         gdi::TakeDirtyRects();
-        if (fake) fake->Present({RECT{0, 0, kW, kH}}, pixels.data(), kW + 3);
+        Present({RECT{0, 0, kW, kH}});
+    }
+    // As USER presents: the screen's memory readied, then handed over.
+    void Present(const gdi::RectList& rects) {
+        gdi::ReadyToPresent(rects);
+        if (fake) fake->Present(rects, pixels.data(), kW + 3);
     }
     void Attach() { gdi::AttachScreen(gdi::Surface{pixels.data(), kW, kH, kW + 3, fake}); }
     ~ScreenScene() {
@@ -643,14 +639,13 @@ struct ScreenScene {
     void Frame(int x, int y, int side = kSW + 2 * kMargin, int bx = -100, int by = -100) {
         if (bx == -100) bx = x, by = y;
         // What was drawn since the last step is presented.
-        const gdi::RectList drawn = gdi::TakeDirtyRects();
-        if (fake) fake->Present(drawn, pixels.data(), kW + 3);
+        Present(gdi::TakeDirtyRects());
         const std::vector<uint32_t> before = pixels;
         Blt(comp.dc, 0, 0, side, side, from->dc, bx, by, SRCCOPY);
         Transparent(kMargin, kMargin);
         Blt(display, x, y, side, side, comp.dc, 0, 0, SRCCOPY);
         const gdi::RectList dirty = gdi::TakeDirtyRects();
-        if (fake) fake->Present(dirty, pixels.data(), kW + 3);
+        Present(dirty);
         uint64_t hash = 14695981039346656037u;
         for (int v = 0; v < kH; ++v)
             for (int u = 0; u < kW; ++u) hash = (hash ^ Shows(u, v)) * 1099511628211u;
@@ -771,9 +766,20 @@ TEST(GdiCompose, StepsOntoTheScreenGiveTheStoredPixels) {
          [](ScreenScene& s) {
              int x = 8, y = 8, dx = 2, dy = 2;
              s.Walk(x, y, dx, dy, 2);
-             // The host carries the pixels over (reading them first).
-             host::ReadingScreen();
+             // All of it presented, then a screen of other pixels.
+             gdi::ReadyToPresent({RECT{0, 0, kW, kH}});
              std::fill(s.pixels.begin(), s.pixels.end(), 0x010203);
+             s.Attach();
+             s.Present({RECT{0, 0, kW, kH}});
+             s.Walk(x, y, dx, dy, 2);
+         }},
+        // As the sdl host does when its window's surface goes: the pixels
+        // carried over as they are, what the display composed not among
+        // them; GDI writes that into the new place as it takes it.
+        {"another screen attached between steps, holding the last one's pixels",
+         [](ScreenScene& s) {
+             int x = 8, y = 8, dx = 2, dy = 2;
+             s.Walk(x, y, dx, dy, 3);
              s.Attach();
              if (s.fake) s.fake->Present({RECT{0, 0, kW, kH}}, s.pixels.data(), kW + 3);
              s.Walk(x, y, dx, dy, 2);
@@ -851,7 +857,7 @@ TEST(GdiCompose, StepsOntoTheScreenGiveTheStoredPixels) {
                 {
                     ScreenScene s(few, &fake, banded);
                     c.run(s);
-                    host::ReadingScreen();
+                    gdi::ReadyToPresent({RECT{0, 0, kW, kH}});
                     accelerated = s.Pixels();
                     accelerated.insert(accelerated.end(), s.shown.begin(), s.shown.end());
                 }
@@ -919,4 +925,45 @@ TEST(GdiCompose, PlainRowsOfAStore) {
     // Rows outside the store are never plain.
     EXPECT_EQ(plain(-1), -1);
     EXPECT_EQ(plain(kHeight), -1);
+}
+
+// Large pixel memory goes round a pool: a bitmap freed gives its block to the
+// next of its size, which keeps the pages of one written block and starts
+// from zero pages otherwise.  Whatever the last bitmaps did (written, a view
+// that never needed its own pixels, a view written into), new ones start black.
+TEST(GdiCompose, LargeBitmapsStartBlackWhateverTheLastOnesDid) {
+    constexpr int kW = 900, kH = 800;  // more than a huge page of pixels
+    struct Bare {
+        HDC dc = CreateCompatibleDC(0);
+        HBITMAP bitmap = CreateBitmap(kW, kH, 1, 32, nullptr);
+        HGDIOBJ previous = SelectObject(dc, bitmap);
+        ~Bare() {
+            SelectObject(dc, previous);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+        }
+        int Lit() const {
+            int lit = 0;
+            for (int y = 0; y < kH; y += 7)
+                for (int x = 0; x < kW; x += 5) lit += GetPixel(dc, x, y) != 0;
+            return lit + (GetPixel(dc, kW - 1, kH - 1) != 0);
+        }
+    };
+    const auto expectBlack = [](const char* after) {
+        Bare a, b, c;
+        EXPECT_EQ(a.Lit() + b.Lit() + c.Lit(), 0) << "a new bitmap shows pixels after " << after;
+    };
+    {
+        Canvas one{kW, kH}, two{kW, kH}, three{kW, kH, 32, RGB(9, 8, 7)};
+    }
+    expectBlack("written bitmaps");
+    {
+        Canvas dest{kW, kH, 32, RGB(200, 100, 50)};
+        Bare view, written;
+        BitBlt(view.dc, 0, 0, kW, kH, dest.dc, 0, 0, SRCCOPY);
+        BitBlt(written.dc, 0, 0, kW, kH, dest.dc, 0, 0, SRCCOPY);
+        SetPixel(written.dc, 3, 3, RGB(1, 2, 3));
+    }
+    expectBlack("views");
+    EXPECT_TRUE(CountsAreZero());
 }

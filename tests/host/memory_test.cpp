@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/host/host.h"
+#include "platform/host/memory.h"
 
 namespace {
 

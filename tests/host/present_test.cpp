@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/host/sdl/driver.h"
+#include "platform/host/sdl/sdl_driver.h"
 
 namespace {
 

@@ -4,7 +4,10 @@
 
 #include <map>
 
-#include "platform/host/host.h"
+#include "platform/host/clock.h"
+#include "platform/host/drivers.h"
+#include "platform/host/harness.h"
+#include "platform/host/headless/headless.h"
 #include "platform/host/headless/script.h"
 
 namespace {
@@ -56,7 +59,7 @@ TEST(HostSettings, ReadFromTheEnvironment) {
     EXPECT_FALSE(s.screenGiven);
 }
 
-TEST(HostSettings, TheDriverIsTheNamedOneElseTheDisplayAskedForElseHeadless) {
+TEST(HostSettings, TheDriverIsTheNamedOneElseHeadlessForAScriptElseTheDisplayAskedFor) {
     auto lookup = [](const char* name) -> const char* {
         auto it = g_env.find(name);
         return it == g_env.end() ? nullptr : it->second.c_str();
@@ -66,11 +69,13 @@ TEST(HostSettings, TheDriverIsTheNamedOneElseTheDisplayAskedForElseHeadless) {
         const char* driver;
         const char* variable;  // the display's, when one is asked for
     } cases[] = {
-        {{}, "headless", ""},
+        {{}, nullptr, ""},
         {{{"DISPLAY", ":7"}}, "sdl", "DISPLAY"},
-        {{{"WAYLAND_DISPLAY", "wayland-1"}}, "sdl", "WAYLAND_DISPLAY"},
-        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}}, "sdl", "DISPLAY"},
-        {{{"DISPLAY", ""}}, "headless", ""},
+        {{{"WAYLAND_DISPLAY", "wayland-1"}}, "wayland", "WAYLAND_DISPLAY"},
+        // A Wayland session's XWayland names an X display too: Wayland wins.
+        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}}, "wayland", "DISPLAY"},
+        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}, {"UHR_HOST", "sdl"}}, "sdl", "DISPLAY"},
+        {{{"DISPLAY", ""}}, nullptr, ""},  // no display and no host named: none
         {{{"DISPLAY", ":7"}, {"UHR_SCRIPT", "/etc/hostname"}}, "headless", "DISPLAY"},
         {{{"DISPLAY", ":7"}, {"UHR_HOST", "headless"}}, "headless", "DISPLAY"},
         {{{"UHR_HOST", "sdl"}}, "sdl", ""},
@@ -81,8 +86,7 @@ TEST(HostSettings, TheDriverIsTheNamedOneElseTheDisplayAskedForElseHeadless) {
         std::string error;
         ASSERT_TRUE(host::ReadSettings(s, error, lookup)) << error;
         const host::DriverBootstrap* d = host::ChooseDriver(s);
-        ASSERT_NE(d, nullptr);
-        EXPECT_STREQ(d->name, c.driver) << testing::PrintToString(c.env);
+        EXPECT_STREQ(d ? d->name : nullptr, c.driver) << testing::PrintToString(c.env);
         EXPECT_EQ(s.displayVariable, c.variable);
     }
     g_env = {};

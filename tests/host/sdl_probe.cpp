@@ -3,7 +3,7 @@
 // status 7 on Escape.  It prints what it got, one line each.
 #include <cstdio>
 
-#include "platform/host/host.h"
+#include "platform/host/drivers.h"
 #include "platform/user/user_internal.h"
 #include "win16.h"
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/host/sdl/x11/screen.h"
+#include "platform/host/sdl/x11/x11.h"
 #include "support/e2e.h"
 #include "support/xvfb.h"
 
@@ -79,6 +80,38 @@ TEST(WindowManager, TheScreenIsReadBeforeSdlStarts) {
     EXPECT_FALSE(host::sdl::x11::ReadScreen(none));
     EXPECT_FALSE(none.connection);
     unsetenv("DISPLAY");
+}
+
+// Xlib's error handler has one owner: a trap catches what comes while it
+// lives, traps nest, and once the last one is gone an error is a line on
+// stderr again, not the end of the program.
+TEST(XErrors, ATrapCatchesWhileItLivesAndPutsTheHandlerBack) {
+    if (!xvfb::Have({"Xvfb"})) GTEST_SKIP() << "Xvfb is needed";
+    e2e::TempDir dir;
+    xvfb::Server x(dir.path + "/xvfb.log");
+    if (!x.Ok()) GTEST_SKIP() << x.Error();
+    Display* x11 = XOpenDisplay(x.Name().c_str());
+    ASSERT_TRUE(x11);
+    const Window gone = 0x1fffff0;  // no client's window
+    host::sdl::x11::SurviveProtocolErrors();
+    {
+        host::sdl::x11::ErrorTrap outer;
+        {
+            host::sdl::x11::ErrorTrap inner;
+            XMapWindow(x11, gone);
+            EXPECT_FALSE(inner.Synced(x11));
+            EXPECT_EQ(BadWindow, inner.LastError());
+        }
+        EXPECT_TRUE(outer.Synced(x11)) << "the inner trap's error reached the outer one";
+        XUnmapWindow(x11, gone);
+        EXPECT_FALSE(outer.Synced(x11));
+    }
+    testing::internal::CaptureStderr();
+    XMapWindow(x11, gone);
+    XSync(x11, False);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("uhr: X error 3 ")) << said;
+    XCloseDisplay(x11);
 }
 
 }  // namespace

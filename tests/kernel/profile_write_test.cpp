@@ -120,11 +120,41 @@ TEST_F(ProfileWrite, MegabyteLineAndJunkKept) {
     EXPECT_TRUE(ReadRaw("w.ini") == junk + big + "k=1\r\n");
 }
 
-TEST_F(ProfileWrite, CreatesTheDirectory) {
+// What a write makes is the user's alone, whatever the umask: the file
+// holds the password's scramble.  A file that is there keeps its mode.
+TEST_F(ProfileWrite, CreatesTheDirectoryAndTheFileForTheUserAlone) {
+    auto mode = [](const std::string& p) {
+        struct stat st;
+        return stat(p.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
     std::string nested = dir_ + "/a/b";
     setenv("UHR_WINDIR", nested.c_str(), 1);
+    mode_t old = umask(0);
     EXPECT_TRUE(WritePrivateProfileString("S", "k", "1", "control.ini"));
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "1", "other.ini"));
+    umask(old);
     EXPECT_TRUE(std::filesystem::exists(nested + "/control.ini"));
+    EXPECT_EQ(mode(dir_ + "/a"), 0700);
+    EXPECT_EQ(mode(nested), 0700);
+    EXPECT_EQ(mode(nested + "/control.ini"), 0600);
+    EXPECT_EQ(mode(nested + "/other.ini"), 0600);
+    ASSERT_EQ(chmod((nested + "/control.ini").c_str(), 0644), 0);
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "2", "control.ini"));
+    EXPECT_EQ(mode(nested + "/control.ini"), 0644);
+}
+
+// A link into directories that are not there is refused: no file, no
+// directory made where it points, the link as it was.
+TEST_F(ProfileWrite, ALinkIntoMissingDirectoriesIsRefused) {
+    std::filesystem::create_symlink(dir_ + "/x/a/b/c/x.ini", Path("control.ini"));
+    std::filesystem::create_symlink("y/z.ini", Path("relative.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "1", "control.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "1", "relative.ini"));
+    EXPECT_FALSE(std::filesystem::exists(Path("x")));
+    EXPECT_FALSE(std::filesystem::exists(Path("y")));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("control.ini")));
+    char value[8];
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "-", value, sizeof value, "control.ini"), 1);
 }
 
 // Every value is written so that it reads back exactly: one that reading

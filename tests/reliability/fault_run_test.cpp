@@ -95,6 +95,11 @@ const char kHelpRefused[] =
 const char kOptionWriteRefused[] =
     "wait 100\nclick-id 161\nclick-id 1\nwait 100\ntree\nkey enter\nwait 100\ntree\nclick-id 1\nwait 100\n";
 
+// Configure mode, for an option write that fails: the message, then the
+// dialog cancelled.
+const char kOptionWriteThenCancel[] =
+    "wait 100\nclick-id 161\nclick-id 140\nclick-id 118\nclick-id 1\nwait 100\ntree\nkey enter\nwait 100\nkey escape\nwait 100\n";
+
 // Configure mode, for a password write that fails: the message, then both
 // dialogs cancelled.
 const char kPasswordWriteRefused[] =
@@ -165,7 +170,8 @@ struct FaultCase {
 };
 
 const std::string kOk = kConfigureOk, kChange = kChangePassword, kHelp = kHelpTwice, kNoHelp = kHelpRefused,
-                  kWriteRefused = kPasswordWriteRefused, kOptionRefused = kOptionWriteRefused;
+                  kWriteRefused = kPasswordWriteRefused, kOptionRefused = kOptionWriteRefused,
+                  kOptionCancelled = kOptionWriteThenCancel;
 
 // The cases of the failure handling that says what happens.
 const FaultCase kCases[] = {
@@ -245,7 +251,7 @@ const FaultCase kCases[] = {
          ASSERT_TRUE(r.Exit());
          EXPECT_EQ(r.Exit()->attempts.at("winhelp"), 1);
      }},
-    {"the first option's write: said so, the dialog stays, the others written; OK again stores all",
+    {"the first option's write: said so, the dialog stays, nothing written; OK again stores all",
      Setup::Configure, &kOptionRefused, Kind::ProfileWrite, "", "", 1, 1,
      [](const Outcome& r) {
          const Tree& t = TreeOf(r, 0);
@@ -258,6 +264,20 @@ const FaultCase kCases[] = {
          EXPECT_EQ(dialogs::ProfileValue(ini, "ScreenSaver.Demonstration", "Sekundenzeiger"), "0");
          EXPECT_EQ(dialogs::ProfileValue(ini, "ScreenSaver.Demonstration", "PWProtected"), "1");
          EXPECT_EQ(dialogs::ProfileValue(ini, "Other", "keep"), "me");
+     }},
+    // The second and the third: the options written before are given back,
+    // byte for byte, and the message says nothing was stored.
+    {"the second option's write: said so, the file as it was", Setup::Configure, &kOptionCancelled,
+     Kind::ProfileWrite, "", "", 2, 1,
+     [](const Outcome& r) {
+         ASSERT_TRUE(dialogs::ByText(TreeOf(r, 0), "Uhr")) << "the failed write went unreported";
+         EXPECT_EQ(r.result.ReadFile("control.ini"), Ini(Setup::Configure));
+     }},
+    {"the third option's write: said so, the file as it was", Setup::Configure, &kOptionCancelled,
+     Kind::ProfileWrite, "", "", 3, 1,
+     [](const Outcome& r) {
+         ASSERT_TRUE(dialogs::ByText(TreeOf(r, 0), "Uhr")) << "the failed write went unreported";
+         EXPECT_EQ(r.result.ReadFile("control.ini"), Ini(Setup::Configure));
      }},
     {"the password's write: said so, the dialog stays, the file as it was", Setup::Configure, &kWriteRefused,
      Kind::ProfileWrite, "", "", 1, 1,

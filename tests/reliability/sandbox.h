@@ -10,30 +10,19 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-class Sandbox : public ::testing::Test {
+#include "kernel/tempdir.h"
+
+class Sandbox : public TempWindowsDir {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/uhr-reliability-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        dir_ = root_ + "/windows";
-        std::filesystem::create_directory(dir_);
-        setenv("UHR_WINDIR", dir_.c_str(), 1);
-    }
+    Sandbox() : TempWindowsDir("uhr-reliability", "windows") {}
 
     void TearDown() override {
         if (!fileMount_.empty()) umount2(fileMount_.c_str(), MNT_DETACH);
         for (; mounts_ > 0; --mounts_) umount2(dir_.c_str(), MNT_DETACH);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-        unsetenv("UHR_WINDIR");
+        TempWindowsDir::TearDown();
     }
 
     // A private mount namespace for this process, once.  False when the
@@ -68,24 +57,6 @@ protected:
         return mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
     }
 
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    void WriteRaw(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-    std::string ReadRaw(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    int FileCount() const {
-        int n = 0;
-        for (auto& e : std::filesystem::directory_iterator(dir_)) n += e.path().filename() != "lost+found";
-        return n;
-    }
-
-    std::string root_;
-    std::string dir_;
     int mounts_ = 0;
     std::string fileMount_;
 };

@@ -123,4 +123,34 @@ TEST_F(Store, ValuesWrittenByHand) {
     EXPECT_EQ(ClockSettings.passwordProtected, 0);
 }
 
+// The table the start-up reads (its display-program switches, whether the
+// saver is protected) names each option by the key the store itself reads,
+// so a switch can never write a key nobody reads.
+TEST_F(Store, TheStartUpsTableNamesTheKeysTheStoreReads) {
+    SAVEROPTIONS table;
+    ASSERT_TRUE(GetSaverOptions(SaverInstance, &table));
+    EXPECT_STREQ(table.iniFileName, ResourceTexts.iniFileName);
+    EXPECT_STREQ(table.sectionName, SaverSectionName);
+    ASSERT_EQ(table.count, 3);
+    const struct {
+        const char* switchName;  // null: the password protection
+        WORD CLOCKSETTINGS::*field;
+    } expected[] = {
+        {"filled-dial", &CLOCKSETTINGS::filledDial},
+        {"second-hand", &CLOCKSETTINGS::secondHand},
+        {nullptr, &CLOCKSETTINGS::passwordProtected},
+    };
+    for (int i = 0; i < table.count; ++i) {
+        const SAVEROPTION& option = table.options[i];
+        SCOPED_TRACE(option.keyName);
+        if (expected[i].switchName) EXPECT_STREQ(option.switchName, expected[i].switchName);
+        else EXPECT_EQ(option.switchName, nullptr);
+        EXPECT_EQ(option.protection != FALSE, expected[i].switchName == nullptr);
+        WriteRaw("control.ini", std::string("[") + table.sectionName + "]\r\n" + option.keyName + "=1\r\n");
+        ReadClockSettings();
+        EXPECT_EQ(ClockSettings.*expected[i].field, 1);
+        EXPECT_EQ(ClockSettings.filledDial + ClockSettings.secondHand + ClockSettings.passwordProtected, 1);
+    }
+}
+
 }  // namespace

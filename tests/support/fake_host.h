@@ -18,7 +18,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host/clock.h"
+#include "platform/host/driver.h"
 #include "platform/user/user_internal.h"
 #include "win16.h"
 

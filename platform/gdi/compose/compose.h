@@ -12,8 +12,13 @@
 //     its result;
 //   - Resolve: give me this bitmap's pixels for this access (stored in its
 //     own memory; for a write, unshared and read by no other bitmap).
-// A blit's source is read through SourceRows, which makes the rows of a
-// described bitmap as the raster core asks for them.
+// Around them: a bitmap's pixel state is made here (NewState); a blit's
+// source is read through SourceRows, which makes the rows of a described
+// bitmap as the raster core asks for them; a blit over the whole of a shared
+// bitmap that reads what it replaces takes its old pixels along
+// (TakeForRewrite); a DC's target has the stored pixels once resolved
+// (StoredBase).  What the screen holds is the screen protocol's
+// (compose/screen.h).
 //
 // With the build option UHR_DEFERRED_GDI off nothing is ever deferred;
 // SetDeferral switches it at run time (tests and the fuzz target run both
@@ -24,10 +29,6 @@
 
 #include "gdi/gdi_internal.h"
 #include "gdi/raster/raster.h"
-
-namespace host {
-class Accelerator;
-}
 
 namespace gdi {
 
@@ -55,14 +56,14 @@ struct BlitCall {
     uint8_t rop;
 };
 enum class Deferred { No, Yes, Failed };
-Deferred Defer(const BlitCall& call);
+[[nodiscard]] Deferred Defer(const BlitCall& call);
 
 enum class Access {
     Read,       // stored, defined pixels
     Write,      // and none but this bitmap reads them
     Overwrite,  // the same, its contents about to be replaced whole
 };
-bool Resolve(Bitmap& bitmap, Access access);
+[[nodiscard]] bool Resolve(Bitmap& bitmap, Access access);
 
 // For a write over the whole of a shared bitmap that reads what it replaces:
 // the bitmap gets fresh memory and the old comes back, for the writer to copy
@@ -75,27 +76,7 @@ uint8_t* StoredBase(const Bitmap& bitmap);
 
 // The rows of a blit's source, whatever its state; false when out of memory.
 // Ask after the destination is resolved: the rows are made as they are read.
-bool SourceRows(Bitmap& bitmap, RowSource& rows);
-
-// The screen remembers what a plain copy of a described square put there
-// (screen.cpp), so that the next such copy writes only what changes.
-// CopyToScreen: a plain copy of `src` from (sx, sy) onto `at` of the screen
-// (one piece, inside the screen), done here when the screen holds the last
-// one (then the changed pixels are marked dirty); false when not done.
-bool CopyToScreen(const Target& screen, const RECT& at, Bitmap& src, int sx, int sy);
-// After such a copy done otherwise (and marked dirty): what `at` now holds.
-void CopiedToScreen(const RECT& at, Bitmap& src, int sx, int sy);
-// With an accelerator, CopyToScreen hands the copy to it, and the screen's
-// memory in that square is owed until something reads or writes it there.
-// ReadyScreen: the screen's memory is about to be read or written in `rect`
-// (before any drawing on the screen, and any read of it).
-void ReadyScreen(const RECT& rect);
-// Anything else written onto the screen in `rect`: what it held there is
-// forgotten.
-void ScreenWritten(const RECT& rect);
-// A new screen (`was` the last one; the new holds its pixels when of its
-// size), with its accelerator or none: what it held is forgotten.
-void ScreenReplaced(const Surface& was, host::Accelerator* accelerator);
+[[nodiscard]] bool SourceRows(Bitmap& bitmap, RowSource& rows);
 
 }  // namespace compose
 }  // namespace gdi

@@ -149,8 +149,7 @@ Deferred View(PixelState& d, PixelState& s, const RECT& want) {
     PixelState* from = nullptr;
     int x = 0, y = 0;
     if (!StoredPlace(s, want, from, x, y) || from == &d) return Deferred::No;
-    // The memory is taken now, so that failing comes where the copy would fail.
-    if (!Resolve(d, Access::Overwrite)) return Deferred::Failed;
+    if (!ClaimForView(d)) return Deferred::Failed;
     d.SetPatch(Patch{from, d.All(), x, y});
     return Deferred::Yes;
 }

@@ -452,6 +452,7 @@ bool FindPlainRow(PixelStore& store, size_t stride, int width, int height, int y
 }
 
 void Changed(PixelStore& store) {
+    store.untouched = false;
     store.runs.reset();
     store.plain.width = 0;
 }

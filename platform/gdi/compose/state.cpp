@@ -12,8 +12,8 @@ namespace gdi {
 
 namespace {
 
-std::shared_ptr<PixelStore> NewStore(size_t bytes) {
-    PixelBlock block = AcquirePixels(bytes);
+std::shared_ptr<PixelStore> NewStore(size_t bytes, bool warm = true) {
+    PixelBlock block = AcquirePixels(bytes, warm);
     if (!block.data) return nullptr;
     return std::make_shared<PixelStore>(block);
 }
@@ -127,6 +127,7 @@ namespace {
 
 // Stores and defines the pixels; false when out of memory.
 bool Materialise(PixelState& s) {
+    if (s.store) s.store->untouched = false;
     if (s.rule) {
         // In place when the memory is ours alone, each row made aside first.
         const bool inPlace = s.store && s.store.use_count() == 1;
@@ -161,6 +162,7 @@ bool Materialise(PixelState& s) {
 }  // namespace
 
 bool Resolve(PixelState& s, Access access) {
+    if (s.store) s.store->untouched = false;
     if (access == Access::Read) return Materialise(s);
     Detach(s);
     if (access == Access::Overwrite) {
@@ -184,6 +186,17 @@ bool Resolve(PixelState& s, Access access) {
 }
 
 bool Resolve(Bitmap& bitmap, Access access) { return Resolve(*bitmap.pixels, access); }
+
+bool ClaimForView(PixelState& s) {
+    const bool fresh = !s.store || s.store.use_count() > 1;
+    if (fresh) {
+        s.store = NewStore(s.bytes(), false);
+        if (!s.store) return false;
+    }
+    if (!Resolve(s, Access::Overwrite)) return false;
+    if (fresh) s.store->untouched = true;
+    return true;
+}
 
 std::shared_ptr<PixelStore> TakeForRewrite(Bitmap& bitmap) {
     PixelState& s = *bitmap.pixels;

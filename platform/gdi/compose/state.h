@@ -48,7 +48,11 @@ struct PixelState final : RowMaker {
     bool Plain() const { return !patch && !rule; }
     size_t bytes() const { return stride * static_cast<size_t>(height); }
     size_t pixelBytes() const { return mono ? 1 : 4; }
-    uint8_t* Row(int y) const { return store->block.data + static_cast<size_t>(y) * stride; }
+    // Row y of the stored pixels; from now on they may have been written.
+    uint8_t* Row(int y) const {
+        store->untouched = false;
+        return store->block.data + static_cast<size_t>(y) * stride;
+    }
     RECT All() const { return RECT{0, 0, width, height}; }
 
     const uint8_t* MakeRow(int y, int x, int n, uint8_t* out) const override;
@@ -67,6 +71,10 @@ namespace compose {
 // `except`) is made first.
 void Detach(PixelState& state, const PixelState* except = nullptr);
 bool Resolve(PixelState& state, Access access);
+// Resolve(state, Access::Overwrite) for a view over the state: the memory is
+// taken now (a failure comes where the copy would fail), but a view seldom
+// needs it, so it is taken cold and known untouched until it is used.
+bool ClaimForView(PixelState& state);
 
 }  // namespace compose
 }  // namespace gdi

@@ -6,11 +6,12 @@
 // next bitmap of the same size.  Large blocks come straight from the system
 // (host::MapLargeMemory: zero pages that cost nothing until they are touched;
 // huge pages for those up to a screen's size, below).
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "host/host.h"
+#include "host/memory.h"
 #include "pixels.h"
 
 namespace gdi {
@@ -54,17 +55,26 @@ void Free(const PixelBlock& block) {
 
 }  // namespace
 
-PixelBlock AcquirePixels(size_t bytes) {
+PixelBlock AcquirePixels(size_t bytes, bool warm) {
     if (bytes == 0) bytes = kAlign;
     bytes = RoundUp(bytes);
     Pool& pool = ThePool();
+    // Of the blocks of this size, a large one whose pages are in memory for
+    // a bitmap about to be drawn, one without for a view.
+    size_t found = pool.blocks.size();
     for (size_t i = 0; i < pool.blocks.size(); ++i) {
-        if (pool.blocks[i].bytes == bytes) {
-            PixelBlock block = pool.blocks[i];
-            pool.blocks.erase(pool.blocks.begin() + static_cast<std::ptrdiff_t>(i));
-            pool.bytes -= bytes;
-            return block;
+        if (pool.blocks[i].bytes != bytes) continue;
+        if (found == pool.blocks.size()) found = i;
+        if (bytes > kForgetAbove && pool.blocks[i].zeroed != warm) {
+            found = i;
+            break;
         }
+    }
+    if (found < pool.blocks.size()) {
+        PixelBlock block = pool.blocks[found];
+        pool.blocks.erase(pool.blocks.begin() + static_cast<std::ptrdiff_t>(found));
+        pool.bytes -= bytes;
+        return block;
     }
     PixelBlock block;
     if (bytes >= kMapThreshold) {
@@ -81,7 +91,7 @@ PixelBlock AcquirePixels(size_t bytes) {
     return block;
 }
 
-void ReleasePixels(PixelBlock block) {
+void ReleasePixels(PixelBlock block, bool untouched) {
     if (!block.data) return;
     Pool& pool = ThePool();
     // Keep it unless it would push the pool past its limit: then the oldest
@@ -94,18 +104,31 @@ void ReleasePixels(PixelBlock block) {
             pool.bytes -= old.bytes;
             Free(old);
         }
-        // A block of more than a huge page waits without its pages: the next
-        // bitmap of its size may never touch them (the transparent blit's
-        // work area, made and freed every step, takes the last face's block),
-        // and the touched pages would count as the program's memory all
-        // along.  It reads as zero again.  Smaller ones keep theirs: giving
-        // them back costs more time a step than their memory is worth.
-        if (block.bytes > kForgetAbove) {
-            host::ForgetLargeMemory(block.data, block.bytes);
-            block.zeroed = true;
-        } else {
+        if (block.bytes > kForgetAbove && !untouched) {
+            // One written block of more than a huge page keeps its pages for
+            // the next bitmap of its size that is drawn (the saver's next
+            // face: while it is drawn the last one is still there, so the
+            // program's memory at its peak holds both anyway, and drawing
+            // into pages in memory spares faulting in and zeroing fresh
+            // ones).  Any further one waits without its pages: it reads as
+            // zero again, and its pages no longer count as the program's.
+            const bool warmKept = std::any_of(pool.blocks.begin(), pool.blocks.end(), [](const PixelBlock& b) {
+                return b.bytes > kForgetAbove && !b.zeroed;
+            });
+            if (warmKept) {
+                host::ForgetLargeMemory(block.data, block.bytes);
+                block.zeroed = true;
+            } else {
+                block.zeroed = false;
+            }
+        } else if (block.bytes <= kForgetAbove) {
+            // Smaller ones keep theirs: giving them back costs more time a
+            // step than their memory is worth.
             block.zeroed = false;
         }
+        // (A large block given back untouched stays as it came: zero, or
+        // holding the pages it had.  The transparent blit's work area, a
+        // view made and freed every step, never touches its block.)
         pool.blocks.push_back(block);
         pool.bytes += block.bytes;
         return;

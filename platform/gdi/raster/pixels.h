@@ -41,8 +41,12 @@ struct PixelBlock {
     size_t bytes = 0;
     bool zeroed = false;  // fresh from the system: already all zero
 };
-PixelBlock AcquirePixels(size_t bytes);
-void ReleasePixels(PixelBlock block);
+// `warm`: the block is about to be written (a large one whose pages are in
+// memory already serves best); false for one that will most likely never
+// be touched (a view's), which then leaves the warm ones to others.
+PixelBlock AcquirePixels(size_t bytes, bool warm = true);
+// `untouched`: nothing was written into the block since it was acquired.
+void ReleasePixels(PixelBlock block, bool untouched = false);
 
 // A pattern held by a brush: a copy of the bitmap it was made from.
 struct Pattern {

@@ -247,73 +247,72 @@ uint8_t Rop3FromRop2(int rop2) {
     return rop;
 }
 
-void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
-                const RowSource* src, int sx, int sy, const Conversion& conversion,
-                uint8_t rop, const uint8_t* before) {
-    int width = rect.right - rect.left;
-    int height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0 || !dst.valid()) return;
-    bool usesS = RopUsesSource(rop) && src != nullptr && src->valid();
-    bool usesP = RopUsesPattern(rop) && paint != nullptr;
-    if (RopUsesSource(rop) && !usesS) return;
+namespace {
 
-    // A solid fill is the commonest call of all: straight into the rows.
-    if (rop == 0xF0 && usesP && (paint->solid || !paint->pattern)) {
-        for (int y = rect.top; y < rect.bottom; ++y) {
-            uint8_t* d = dst.base + static_cast<size_t>(y) * dst.stride;
-            if (dst.mono) {
-                std::memset(d + rect.left, static_cast<uint8_t>(paint->value), static_cast<size_t>(width));
-            } else {
-                uint32_t* row = reinterpret_cast<uint32_t*>(d) + rect.left;
-                std::fill(row, row + width, paint->value);
-            }
+// A solid colour straight into the rows: the commonest call of all.
+void FillRows(const Target& dst, const RECT& rect, uint32_t value) {
+    const int width = rect.right - rect.left;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        uint8_t* d = dst.base + static_cast<size_t>(y) * dst.stride;
+        if (dst.mono) {
+            std::memset(d + rect.left, static_cast<uint8_t>(value), static_cast<size_t>(width));
+        } else {
+            uint32_t* row = reinterpret_cast<uint32_t*>(d) + rect.left;
+            std::fill(row, row + width, value);
         }
-        return;
     }
+}
 
-    // A pattern copied onto colour: the pattern's rows go straight into the
-    // destination's (the dial's patterned disc, a few hundred rows a face).
-    if (rop == 0xF0 && usesP && !dst.mono && paint->pattern) {
-        for (int y = rect.top; y < rect.bottom; ++y) {
-            uint8_t* d = dst.base + static_cast<size_t>(y) * dst.stride + static_cast<size_t>(rect.left) * 4;
-            PatternRow(dst, *paint, y, rect.left, width, d);
-        }
-        return;
+// A pattern copied onto colour: the pattern's rows go straight into the
+// destination's (the dial's patterned disc, a few hundred rows a face).
+void PatternRows(const Target& dst, const RECT& rect, const Paint& paint) {
+    const int width = rect.right - rect.left;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        uint8_t* d = dst.base + static_cast<size_t>(y) * dst.stride + static_cast<size_t>(rect.left) * 4;
+        PatternRow(dst, paint, y, rect.left, width, d);
     }
+}
 
-    // A made source copied as it is (a described square onto the screen):
-    // each row is made straight into the destination.
+// A made source copied as it is (a described square onto the screen): each
+// row is made straight into the destination.
+void MadeRows(const Target& dst, const RECT& rect, const RowMaker& maker, int sx, int sy) {
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     const size_t dpx = dst.mono ? 1 : 4;
-    if (rop == 0xCC && usesS && src->maker && src->mono == dst.mono && !before) {
-        for (int row = 0; row < height; ++row) {
-            uint8_t* d = dst.base + static_cast<size_t>(rect.top + row) * dst.stride + rect.left * dpx;
-            const uint8_t* made = src->maker->MakeRow(sy + row, sx, width, d);
-            if (made != d) std::memcpy(d, made, width * dpx);
-        }
-        return;
+    for (int row = 0; row < height; ++row) {
+        uint8_t* d = dst.base + static_cast<size_t>(rect.top + row) * dst.stride + rect.left * dpx;
+        const uint8_t* made = maker.MakeRow(sy + row, sx, width, d);
+        if (made != d) std::memcpy(d, made, width * dpx);
     }
+}
 
+// The operation's row kernel for these formats (`src` null without a source).
+RowFn KernelFor(uint8_t rop, const Target& dst, const RowSource* src) {
     const RopKernels& kernels = Table()[rop];
-    RowFn fn;
-    if (dst.mono) {
-        fn = (usesS && !src->mono) ? kernels.monoColour : kernels.monoMono;
-    } else {
-        fn = (usesS && src->mono) ? kernels.colourMono : kernels.colourColour;
-    }
+    if (dst.mono) return (src && !src->mono) ? kernels.monoColour : kernels.monoMono;
+    return (src && src->mono) ? kernels.colourMono : kernels.colourColour;
+}
+
+// Any operation, row by row through its kernel; `paint` and `src` are null
+// when it does not use them.
+void CombineRows(const Target& dst, const RECT& rect, const Paint* paint, const RowSource* src, int sx, int sy,
+                 const Conversion& conversion, uint8_t rop, const uint8_t* before) {
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    const size_t dpx = dst.mono ? 1 : 4;
+    const RowFn fn = KernelFor(rop, dst, src);
     KernelArgs args;
     args.key = conversion.key & 0xFFFFFFu;
     args.fg = conversion.fg;
     args.bg = conversion.bg;
     args.rop = rop;
 
-    const size_t spx = usesS ? (src->mono ? 1 : 4) : 0;
+    const size_t spx = src ? (src->mono ? 1 : 4) : 0;
 
     Scratch& scratch = ScratchSpace();
     if (scratch.pattern.size() < static_cast<size_t>(width)) scratch.pattern.resize(width);
     // The generic kernel reads P whether or not the operation needs it.
-    bool patternPerRow = usesP && !paint->solid && paint->pattern;
+    bool patternPerRow = paint && !paint->solid && paint->pattern;
     if (!patternPerRow) {
-        uint32_t value = usesP ? paint->value : 0;
+        uint32_t value = paint ? paint->value : 0;
         if (dst.mono) {
             FillRow(reinterpret_cast<uint8_t*>(scratch.pattern.data()), width,
                     static_cast<uint8_t>(value));
@@ -325,16 +324,16 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
     // A source overlapping the destination in the same surface: rows go in
     // the order that reads each source row before it is overwritten, and each
     // row is copied aside first.
-    const RowMaker* maker = usesS ? src->maker : nullptr;
-    const bool plainCopy = rop == 0xCC && usesS && src->mono == dst.mono;
-    bool overlap = usesS && !maker && src->base == dst.base &&
+    const RowMaker* maker = src ? src->maker : nullptr;
+    const bool plainCopy = rop == 0xCC && src && src->mono == dst.mono;
+    bool overlap = src && !maker && src->base == dst.base &&
                    sx < rect.right && sx + width > rect.left &&
                    sy < rect.bottom && sy + height > rect.top;
     bool upward = overlap && sy < rect.top;
     if ((overlap || maker) && scratch.source.size() < static_cast<size_t>(width)) {
         scratch.source.resize(width);
     }
-    if (!usesS && scratch.zeros.size() < static_cast<size_t>(width)) scratch.zeros.resize(width, 0);
+    if (!src && scratch.zeros.size() < static_cast<size_t>(width)) scratch.zeros.resize(width, 0);
 
     for (int i = 0; i < height; ++i) {
         int row = upward ? height - 1 - i : i;
@@ -351,7 +350,7 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
                 continue;
             }
             s = made;
-        } else if (usesS) {
+        } else if (src) {
             const uint8_t* srow = src->base + static_cast<size_t>(sy + row) * src->stride + sx * spx;
             if (overlap) {
                 std::memcpy(scratch.source.data(), srow, width * spx);
@@ -370,6 +369,22 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
         }
         fn(d, s, scratch.pattern.data(), width, args);
     }
+}
+
+}  // namespace
+
+void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
+                const RowSource* src, int sx, int sy, const Conversion& conversion,
+                uint8_t rop, const uint8_t* before) {
+    if (rect.right <= rect.left || rect.bottom <= rect.top || !dst.valid()) return;
+    const bool usesS = RopUsesSource(rop) && src != nullptr && src->valid();
+    const bool usesP = RopUsesPattern(rop) && paint != nullptr;
+    if (RopUsesSource(rop) && !usesS) return;
+    if (rop == 0xF0 && usesP && (paint->solid || !paint->pattern)) return FillRows(dst, rect, paint->value);
+    if (rop == 0xF0 && usesP && !dst.mono && paint->pattern) return PatternRows(dst, rect, *paint);
+    if (rop == 0xCC && usesS && src->maker && src->mono == dst.mono && !before)
+        return MadeRows(dst, rect, *src->maker, sx, sy);
+    CombineRows(dst, rect, usesP ? paint : nullptr, usesS ? src : nullptr, sx, sy, conversion, rop, before);
 }
 
 void RasterFill(const Target& dst, const RectList& clip, const RECT& rect,

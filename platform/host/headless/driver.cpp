@@ -16,7 +16,13 @@
 #include <thread>
 #include <utility>
 
-#include "host.h"
+#include "clock.h"
+#include "drivers.h"
+#include "harness.h"
+#include "headless/headless.h"
+#include "memory.h"
+#include "snapshot.h"
+#include "signals.h"
 #include "script.h"
 
 namespace host {
@@ -265,8 +271,10 @@ private:
 
 std::unique_ptr<Driver> CreateHeadlessDriver() { return std::make_unique<HeadlessDriver>(); }
 
+// Never taken unasked: without a display, and without UHR_HOST or a
+// script, the start-up says there is no display instead of running unseen.
 const DriverBootstrap kHeadlessBootstrap = {"headless", "no display: a framebuffer in memory",
-                                            [](const Settings&) { return true; }, CreateHeadlessDriver};
+                                            [](const Settings&) { return false; }, CreateHeadlessDriver};
 
 bool OpenHeadlessWithScript(Driver& driver, const Settings& settings, const std::string& script,
                             std::string& error) {

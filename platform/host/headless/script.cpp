@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "utf8.h"
+
 
 namespace host {
 namespace {

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "events.h"
+#include "keys.h"
 
 namespace host {
 
@@ -22,7 +23,7 @@ struct ScriptCommand {
 
 // Parses a whole script.  On the first bad line returns false with
 // "script line N: ..." in `error`.
-bool ParseScript(const std::string& text, std::vector<ScriptCommand>& commands, std::string& error);
+[[nodiscard]] bool ParseScript(const std::string& text, std::vector<ScriptCommand>& commands, std::string& error);
 
 // The events a person's action of an input command makes, in order.
 std::vector<Event> ExpandInput(const ScriptCommand& command);

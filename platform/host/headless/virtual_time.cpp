@@ -1,6 +1,6 @@
 // Virtual time: the tick count of the headless driver running a script.  It
 // starts at 0 and moves only when the driver (or a test's host) advances it.
-#include "host.h"
+#include "clock.h"
 
 namespace host {
 namespace {

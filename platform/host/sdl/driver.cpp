@@ -1,6 +1,6 @@
 // The sdl driver's opening and closing, the real pointer, and its bootstrap.
 // What differs between the ways of showing the screen is theirs (windows.h).
-#include "driver.h"
+#include "sdl_driver.h"
 
 #include <poll.h>
 
@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <thread>
 
+#include "clock.h"
+#include "drivers.h"
+#include "signals.h"
 #include "windows.h"
-#include "x11/accelerator.h"
+#include "x11/xaccelerator.h"
 #include "x11/x11.h"
 
 namespace host::sdl {
@@ -25,6 +28,13 @@ SdlDriver::SdlDriver() = default;
 SdlDriver::~SdlDriver() { Close(); }
 
 bool SdlDriver::Open(const Settings& settings, std::string& error) {
+    // SDL's Wayland video has no framebuffer of its own: its window surface
+    // goes through GL, or is not there at all, and nothing would show.
+    if (settings.displayVariable == "WAYLAND_DISPLAY") {
+        error = "UHR_HOST: the sdl host shows the screen on X displays only, and only WAYLAND_DISPLAY is set "
+                "(UHR_HOST=wayland runs on it natively; DISPLAY names an X display such as XWayland's)";
+        return false;
+    }
     // The window surface through the display's own framebuffer (shared
     // memory on X11), so that only the changed rectangles travel; through
     // a GL texture every sprite step redraws the whole screen, which on
@@ -41,7 +51,6 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     // The kind of display the environment names, so that SDL does not try
     // (and complain about) another first; SDL_VIDEODRIVER still wins.
     if (settings.displayVariable == "DISPLAY") SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (settings.displayVariable == "WAYLAND_DISPLAY") SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
     title_ = settings.title;
     windows_ = ScreenWindows::For(*this, settings);
     return windows_->Open(settings, error);
@@ -72,7 +81,7 @@ void SdlDriver::SetScreen(int width, int height, int scale) {
 
 std::string SdlDriver::VideoError(const Settings& settings, const std::string& sdlError) {
     if (settings.display.empty())
-        return "UHR_HOST: cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set): " + sdlError;
+        return "DISPLAY is not set: UHR_HOST=sdl opens a window on an X display (UHR_HOST=headless runs without one)";
     return settings.displayVariable + ": cannot open the display \"" + settings.display + "\": " + sdlError +
            " (UHR_HOST=headless runs without one)";
 }

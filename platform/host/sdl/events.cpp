@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
-#include "driver.h"
+#include "clock.h"
+#include "sdl_driver.h"
+#include "signals.h"
+#include "utf8.h"
 #include "windows.h"
 #include "x11/x11.h"
 

@@ -20,9 +20,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver.h"
+#include "sdl_driver.h"
 #include "windows.h"
-#include "x11/accelerator.h"
+#include "x11/xaccelerator.h"
 #include "x11/x11.h"
 
 namespace host::sdl {
@@ -215,16 +215,11 @@ void SdlDriver::PresentDirect(const std::vector<Rect>& changed) {
         if (left < right && top < bottom) rects.push_back(SDL_Rect{left, top, right - left, bottom - top});
     }
     if (rects.empty()) return;
-    // What the X server composed there is written into the surface first.
-    if (accelerator_ && accelerator_->Owes(changed)) {
-        ReadingScreen();
-        accelerator_->Settled();
-    }
     if (SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) == 0) return;
     // SDL let go of the surface; its pixels stay until a new one is asked
     // for, which frees them (the new one may even lie at the same address).
-    ReadingScreen();
-    if (accelerator_) accelerator_->Settled();
+    // What the X server composed and the surface does not hold GDI writes
+    // into the new place as it takes it (ScreenMoved).
     std::vector<uint32_t> kept(size_t(width_) * size_t(height_));
     CopyRows(kept.data(), size_t(width_) * 4, direct_->pixels, size_t(direct_->pitch), width_, height_);
     direct_ = nullptr;

@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-#include "driver.h"
+#include "sdl_driver.h"
 
 namespace host::sdl {
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "signals.h"
 #include "windows.h"
 #include "x11/x11.h"
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver.h"
+#include "sdl_driver.h"
 #include "x11/screen.h"
 
 namespace host::sdl {
@@ -38,7 +38,7 @@ public:
     static std::unique_ptr<ScreenWindows> For(SdlDriver& driver, const Settings& settings);
 
     // Opens SDL's video and the windows, and the framebuffer in them.
-    virtual bool Open(const Settings& settings, std::string& error) = 0;
+    [[nodiscard]] virtual bool Open(const Settings& settings, std::string& error) = 0;
     // Before the driver destroys the views' windows and ends SDL's video.
     virtual void Closing() {}
     // Whether SDL's video is this run's to end.

@@ -29,7 +29,8 @@ bool ForeignWatch::Open(uint32_t window, const char* switchName, std::string& er
     display_ = XOpenDisplay(nullptr);
     if (!display_) {
         const char* name = XDisplayName(nullptr);
-        error = std::string("DISPLAY: cannot open the display \"") + (name ? name : "") + "\"";
+        if (!name || !*name) error = "DISPLAY is not set: a display program draws into a window of an X display";
+        else error = std::string("DISPLAY: cannot open the display \"") + name + "\"";
         return false;
     }
     // Only one client may select button presses on a window, so SDL's

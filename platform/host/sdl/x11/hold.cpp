@@ -6,7 +6,7 @@
 // it over, so the hold is checked every few hundred milliseconds and on
 // every change of focus or visibility, and taken again.  The grabs go through
 // SDL's own connection, so that the grabbed input still reaches SDL.
-#include "host.h"
+#include "clock.h"
 #include "x11.h"
 
 // Last: Xlib defines names that other headers use.

@@ -33,7 +33,7 @@ struct ScreenFacts {
 // Asks on a connection of our own; false when the display cannot be opened.
 // Nothing else uses the connection: it may stay open while another thread
 // opens connections of its own.
-bool ReadScreen(ScreenFacts& facts);
+[[nodiscard]] bool ReadScreen(ScreenFacts& facts);
 void CloseScreenConnection(ScreenFacts& facts);
 
 }  // namespace host::sdl::x11

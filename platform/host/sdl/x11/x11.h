@@ -10,7 +10,7 @@
 //                    before SDL's video starts
 //   hold.cpp         a protected saver's grabs and its place on top
 //   foreign.cpp      another program's window, watched for exposure and size
-//   accelerator.cpp  the X server composing the saver's square (accelerator.h)
+//   xaccelerator.cpp the X server composing the saver's square (xaccelerator.h)
 #pragma once
 
 #include <SDL.h>
@@ -79,7 +79,7 @@ private:
 class Hold {
 public:
     // Null when the window is no X11 window.
-    static std::unique_ptr<Hold> Take(SDL_Window* window);
+    [[nodiscard]] static std::unique_ptr<Hold> Take(SDL_Window* window);
     // Looks again when it is time (every 250 ms, or at once after Soon()).
     void Keep();
     // The hold may have gone (the focus or the window's map state changed).

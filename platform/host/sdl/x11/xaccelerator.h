@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "host.h"
+#include "accelerator.h"
 #include "x11.h"
 
 struct _XGC;  // Xlib's GC
@@ -21,7 +21,7 @@ namespace host::sdl::x11 {
 class XAccelerator final : public Accelerator {
 public:
     // Null when the window or the server does not fit (then nothing is left).
-    static std::unique_ptr<XAccelerator> Open(const XWindow& window, int width, int height);
+    [[nodiscard]] static std::unique_ptr<XAccelerator> Open(const XWindow& window, int width, int height);
     ~XAccelerator() override;
     XAccelerator(const XAccelerator&) = delete;
     XAccelerator& operator=(const XAccelerator&) = delete;
@@ -31,11 +31,6 @@ public:
     bool SetBackground(const uint32_t* pixels, int width, int height, int pitch) override;
     bool Show(const Showing& showing, const Showing* previous) override;
 
-    // Whether the window may show, in one of these rectangles, pixels the
-    // framebuffer does not hold yet (host::ReadingScreen, before it is read).
-    bool Owes(const std::vector<Rect>& rects) const;
-    // After host::ReadingScreen: the framebuffer holds what the window shows.
-    void Settled() { owed_ = Rect{}; }
     bool Broken() const { return broken_; }
 
 private:
@@ -52,14 +47,6 @@ private:
     // A pixmap of this size and depth in `pixmap` (made anew when the size changed).
     void Ready(unsigned long& pixmap, int& width, int& height, int w, int h, unsigned depth);
     bool Fail();
-    void Owe(const Rect& r) {
-        if (owed_.left >= owed_.right) {
-            owed_ = r;
-        } else {
-            owed_ = Rect{std::min(owed_.left, r.left), std::min(owed_.top, r.top), std::max(owed_.right, r.right),
-                         std::max(owed_.bottom, r.bottom)};
-        }
-    }
     // Where the background must be drawn when the sprite moves by (dx, dy)
     // over what it showed: its key pixels (and the pixels around it) where
     // it had its own pixels before.  Rectangles in the sprite's coordinates.
@@ -83,7 +70,6 @@ private:
     int uncoveredDx_ = 0, uncoveredDy_ = 0;
     bool uncoveredKnown_ = false;
     Rect last_{};
-    Rect owed_{};  // holds every square shown since the last Settled(): what GDI may owe
     bool shown_ = false;
     bool lastWithSprite_ = false;  // the last showing was of this sprite
     bool broken_ = false;

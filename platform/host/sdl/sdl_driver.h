@@ -24,7 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "driver.h"
+#include "keys.h"
 
 namespace host::sdl {
 
@@ -78,7 +79,7 @@ public:
     void SetScreen(int width, int height, int scale);
     // SDL's video started and the screen's size set from the display (or
     // UHR_SCREEN); `display` is the display's own size.
-    bool OpenVideo(const Settings& settings, SDL_DisplayMode& display, std::string& error);
+    [[nodiscard]] bool OpenVideo(const Settings& settings, SDL_DisplayMode& display, std::string& error);
     // A window of the screen's size, centred.
     SDL_Window* MakeWindow(Uint32 flags, std::string& error) const;
     // "DISPLAY: cannot open the display ...": SDL's video did not start.
@@ -86,7 +87,7 @@ public:
 
     // framebuffer.cpp: GDI draws into the one window's surface when it fits,
     // else into a buffer of ours.
-    bool OpenFramebuffer(std::string& error);
+    [[nodiscard]] bool OpenFramebuffer(std::string& error);
     // GDI draws into a buffer of ours while there is no window yet ...
     void DrawAside();
     // ... which the window is given once it is there.
@@ -156,7 +157,7 @@ private:
 // The changed rectangles as the display is sent them: one below another and
 // nearly as wide joins it, where one request costs more than the pixels its
 // bounds add.  Covers every pixel of the rectangles given.
-std::vector<Rect> Coalesce(std::vector<Rect> rects);
+[[nodiscard]] std::vector<Rect> Coalesce(std::vector<Rect> rects);
 
 // The key of the host's table for an SDL key code; null for one it has no name for.
 const KeyInfo* KeyOf(SDL_Keycode code);

@@ -1,4 +1,4 @@
-// The X server composing the saver's square (host.h, Accelerator): the
+// The X server composing the saver's square (host::Accelerator): the
 // background and the sprite are pixmaps of ours on the server, the sprite's
 // mask (its pixels that are not the key colour) and the mask's inverse are
 // clip masks of two GCs, and each animation step is a few copies the server
@@ -11,7 +11,7 @@
 // upload (the background once, a sprite once a second) ends with a round
 // trip that tells whether the server took it; errors caught then make the
 // accelerator of no more use, and GDI writes the pixels itself again.
-#include "accelerator.h"
+#include "xaccelerator.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -435,7 +435,6 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
         if (f.left < f.right && f.top < f.bottom) face();
         XFlush(x11_);
         last_ = a;
-        Owe(a);
         return true;
     }
     // Anew: the background around the sprite and under its key pixels,
@@ -450,17 +449,9 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
     }
     XFlush(x11_);
     last_ = a;
-    Owe(a);
     shown_ = true;
     lastWithSprite_ = true;
     return true;
-}
-
-bool XAccelerator::Owes(const std::vector<Rect>& rects) const {
-    if (owed_.left >= owed_.right) return false;
-    for (const Rect& r : rects)
-        if (r.left < owed_.right && owed_.left < r.right && r.top < owed_.bottom && owed_.top < r.bottom) return true;
-    return false;
 }
 
 }  // namespace host::sdl::x11
