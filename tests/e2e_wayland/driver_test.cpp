@@ -4,7 +4,7 @@
 // control.ini and the exit status.  One table of cases; each gets a
 // compositor of its own (sway starts in a tenth of a second).  The windows of
 // configure mode are compared, pixel for pixel, with the same steps run
-// headless on a screen of the layout's size.
+// headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr uint32_t kFace = 0xC0C0C0;        // a dialog's face
-constexpr uint32_t kActiveCaption = 0x000080;
+constexpr uint32_t kFace = 0xC0C0C0;    // a dialog's face
+constexpr uint32_t kWindow = 0xFFFFFF;  // the prompt's background (the clock has next to none)
 
 const char kPassword[] = "GEHEIM";
 const char kShared[] = "[Desktop]\r\nPattern=(None)\r\n; kept as it is\r\n\r\n[ScreenSaver.Demonstration]\r\nFoo=bar\r\n";
@@ -71,7 +71,6 @@ protected:
 
     sway::Compositor& Wl() { return session_->Wl(); }
     bool Input(const std::string& commands) { return session_->Input(commands); }
-    std::string Screen() const { return std::to_string(layout_.width) + "x" + std::to_string(layout_.height); }
 
     // The program started on the compositor (the host chosen by
     // WAYLAND_DISPLAY alone) with this control.ini, or with none.
@@ -79,6 +78,9 @@ protected:
                const std::vector<std::pair<std::string, std::string>>& files = {}) {
         if (ini) Wl().Write(windir_ + "/control.ini", *ini);
         for (const auto& [name, text] : files) Wl().Write(windir_ + "/" + name, text);
+        if (mode == "/c") {
+            ASSERT_TRUE(ParkPointer());
+        }
         log_ = Wl().Dir() + "/uhr.log";
         pid_ = Wl().Spawn({uhr_, mode},
                           {{"UHR_HOST", ""}, {"UHR_WINDIR", windir_}, {"UHR_CLOCK", "10:10:15"},
@@ -137,10 +139,14 @@ protected:
         return Running();
     }
 
-    // Pixels of a colour in the whole layout.
+    // Pixels of a colour on the outputs.
     int Count(uint32_t colour) {
-        e2e::Image image = Shot();
-        return int(std::count(image.pixels.begin(), image.pixels.end(), colour));
+        int n = 0;
+        for (const sway::Output& o : outputs_) {
+            e2e::Image image = Shot(o.name);
+            n += int(std::count(image.pixels.begin(), image.pixels.end(), colour));
+        }
+        return n;
     }
 
     std::string FocusedWorkspace() {
@@ -189,7 +195,7 @@ protected:
                        const std::string& windir = "") {
         e2e::Options o;
         o.args = {"/c"};
-        o.screen = Screen();
+        o.screen = std::to_string(layout_.width) + "x" + std::to_string(layout_.height);
         o.controlIni = ini;
         o.files = files;
         o.windir = windir;
@@ -223,7 +229,11 @@ protected:
     // pixels: wherever no window lay above it in the reference, the view
     // shows the reference's pixel (what it shows where one did is unknown
     // here; a case that needs it moves the window above aside on both
-    // sides).  Only what the screen shows counts: parts of a view under
+    // sides).  The one exception is the focus rectangle: its dots follow
+    // the window's place on the platform's screen, which on Wayland is the
+    // platform's own (dialogs centre on the first output) and not the
+    // headless one's, so inside the focused control a pixel may be the
+    // inverse of the reference's (the dots invert what they cover).  Only what the screen shows counts: parts of a view under
     // another view, or off the outputs, are left out.
     std::string Differences(const Reference& ref) {
         std::vector<const e2e::TreeRecord*> windows = dialogs::TopLevel(ref.tree);
@@ -244,6 +254,11 @@ protected:
                 problems += "; ";
                 continue;
             }
+            const int* focus = nullptr;
+            for (const e2e::TreeRecord& c : ref.tree)
+                if (c.focus && c.parent != 0 && c.rect[0] >= w.rect[0] && c.rect[2] <= w.rect[2] &&
+                    c.rect[1] >= w.rect[1] && c.rect[3] <= w.rect[3])
+                    focus = c.rect;
             int wrong = 0, compared = 0;
             for (int y = w.rect[1]; y < w.rect[3]; y++)
                 for (int x = w.rect[0]; x < w.rect[2]; x++) {
@@ -260,7 +275,11 @@ protected:
                     }
                     if (hidden) continue;
                     compared++;
-                    wrong += shot.At(sx, sy) != ref.image.At(x, y);
+                    uint32_t seen = shot.At(sx, sy), own = ref.image.At(x, y);
+                    if (seen == own) continue;
+                    bool dots = focus && x >= focus[0] && x < focus[2] && y >= focus[1] && y < focus[3] &&
+                                seen == (own ^ 0xFFFFFFu);
+                    wrong += !dots;
                 }
             if (wrong)
                 problems += "\"" + w.text + "\": " + std::to_string(wrong) + " of " + std::to_string(compared) +
@@ -397,11 +416,11 @@ TEST_F(WaylandHost, UnderProtectionSuperTwoChangesNothingAndThePasswordUnlocks) 
     ASSERT_TRUE(Covered()) << Log();
     std::string workspace = FocusedWorkspace();
     ASSERT_TRUE(Input("key a"));
-    ASSERT_TRUE(sway::Until([&] { return Count(kFace) > 5000; })) << "no prompt\n" << Log();
+    ASSERT_TRUE(sway::Until([&] { return Count(kWindow) > 20000; })) << "no prompt\n" << Log();
     ASSERT_TRUE(Input("key super+2"));
     EXPECT_TRUE(StillRunsAfterInput()) << Log();
     EXPECT_EQ(FocusedWorkspace(), workspace) << "the compositor's binding ran";
-    EXPECT_GT(Count(kFace), 5000) << "the prompt went";
+    EXPECT_GT(Count(kWindow), 20000) << "the prompt went";
     for (const sway::Output& o : outputs_) {
         e2e::Image image = Shot(o.name);
         int gradient = 0;
