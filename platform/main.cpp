@@ -188,7 +188,9 @@ int Execute(Run& run, char** argv) {
         return 2;
     }
     int result = RunProgram(run, *driver);
-    bool restart = driver->WantsRestart();
+    // A signal ends the run for good, even one that came after the size
+    // changed and before the program had ended for it.
+    bool restart = driver->WantsRestart() && !host::EndRequested();
     driver->Close();
     if (restart) {
         // The window changed size: the saver starts again at the new one.

@@ -1,4 +1,5 @@
 // Making dialogs from their templates, and running them modally.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,24 @@ void PlaceAroundClient(HWND dialog, const RECT& client) {
     if (top + height > screenHeight) top = screenHeight - height;
     if (left < 0) left = 0;
     if (top < 0) top = 0;
+    MoveWindow(dialog, left, top, width, height, FALSE);
+}
+
+// With several monitors, a dialog that would lie across two of them is
+// centred on the primary one, as the platform centres dialogs there; one
+// that lies wholly on a monitor stays where it was put.
+void KeepOnOneMonitor(HWND dialog) {
+    if (GetWindowLong(dialog, GWL_STYLE) & WS_CHILD) return;
+    std::vector<RECT> monitors = user::Monitors();
+    if (monitors.size() < 2) return;
+    RECT r;
+    GetWindowRect(dialog, &r);
+    for (const RECT& m : monitors)
+        if (r.left >= m.left && r.top >= m.top && r.right <= m.right && r.bottom <= m.bottom) return;
+    const RECT& primary = monitors.front();
+    int width = r.right - r.left, height = r.bottom - r.top;
+    int left = std::max(primary.left, primary.left + ((primary.right - primary.left) - width) / 2);
+    int top = std::max(primary.top, primary.top + ((primary.bottom - primary.top) - height) / 2);
     MoveWindow(dialog, left, top, width, height, FALSE);
 }
 
@@ -149,6 +168,7 @@ HWND CreateIndirect(const kernel::DialogTemplate& tmpl, HINSTANCE instance, HWND
     HWND first = GetNextDlgTabItem(dialog, 0, FALSE);
     LRESULT setFocus = SendMessage(dialog, WM_INITDIALOG, first, param);
     if (!IsWindow(dialog) || !g_dialogs.Find(dialog)) return 0;
+    KeepOnOneMonitor(dialog);
     if (setFocus) {
         first = GetNextDlgTabItem(dialog, 0, FALSE);
         if (first) SetDialogFocus(dialog, first, true);

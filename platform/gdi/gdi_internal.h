@@ -21,40 +21,9 @@ namespace gdi {
 
 enum class Kind : uint8_t { Bitmap, Brush, Pen, Region, Font, Palette, Dc };
 
-namespace compose {
-struct Runs;
-struct FreeRuns {
-    void operator()(Runs* runs) const;
-};
-// Which of a store's rows are all of one colour (compose/runs.h).
-struct PlainRows {
-    int width = 0;  // the pixels of a row they were found over
-    size_t stride = 0;
-    std::vector<uint64_t> rows;  // row y: 0 not looked at yet, kMixed, else kPlain | its pixel
-    static constexpr uint64_t kMixed = 1;
-    static constexpr uint64_t kPlain = uint64_t{1} << 32;
-};
-}  // namespace compose
-
-// Pixel memory, shared by bitmaps after a whole-bitmap copy until one of them
-// is written (the transparent blit saves its bitmap and copies it back each
-// time: sharing makes both copies free).
-struct PixelStore {
-    PixelBlock block;
-    // compose/ only: the runs of non-key pixels found in it, while its pixels
-    // stay as they are (compose/runs.h).
-    std::unique_ptr<compose::Runs, compose::FreeRuns> runs;
-    // compose/ only: its rows of one colour, the same while its pixels stay
-    // as they are.
-    compose::PlainRows plain;
-    // compose/ only: nothing was written into the block yet, nor was it
-    // handed out for writing (a view's memory, taken but not needed).
-    bool untouched = false;
-    explicit PixelStore(PixelBlock b) : block(b) {}
-    PixelStore(const PixelStore&) = delete;
-    PixelStore& operator=(const PixelStore&) = delete;
-    ~PixelStore() { ReleasePixels(block, untouched); }
-};
+// Pixel memory as bitmaps share it (compose/store.h: deferred composition's
+// own, the only place that sees inside).
+struct PixelStore;
 
 // What a bitmap's pixels are: stored, or blits kept as descriptions
 // (compose/, the only place that sees inside).

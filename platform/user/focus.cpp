@@ -110,7 +110,12 @@ void SetAppActive(bool active) {
     FocusState& s = State();
     if (s.appActive == active) return;
     s.appActive = active;
+    // Another program took the keyboard (or gave it back): the active
+    // window's caption says so, and every top-level window is told.  The
+    // active window stays ours to give the keyboard back to.
+    if (!active && s.active && Find(s.active)) SendMessage(s.active, WM_NCACTIVATE, FALSE, 0);
     TellTopLevels(WM_ACTIVATEAPP, active ? TRUE : FALSE);
+    if (active && s.active && Find(s.active)) SendMessage(s.active, WM_NCACTIVATE, TRUE, 0);
 }
 
 void ResetFocus() { State() = FocusState{}; }

@@ -54,6 +54,13 @@ int ScreenWidth() { return State().width; }
 int ScreenHeight() { return State().height; }
 host::Driver* Driver() { return State().driver; }
 
+std::vector<RECT> Monitors() {
+    std::vector<RECT> monitors;
+    if (host::Driver* d = State().driver)
+        for (const host::Rect& m : d->Monitors()) monitors.push_back(RECT{m.left, m.top, m.right, m.bottom});
+    return monitors;
+}
+
 void StartSession(host::Driver* driver) {
     Session& s = State();
     s.driver = driver;

@@ -1,9 +1,13 @@
 // What the parts of USER offer one another: the message machinery of the
-// core, and the dialog manager's entry points that the core calls.
+// core (user/), which the dialog manager and the controls (controls/) and the
+// help program (help/) build on, and the few entries of the controls that the
+// core calls (the system's classes, the menus).  It is all the folders above
+// see of the core.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "startup.h"
 #include "win16.h"
@@ -22,6 +26,9 @@ WNDPROC  GetWindowProc(HWND window);
 WNDPROC  SetWindowProc(HWND window, WNDPROC proc);
 
 // ---- Provided by the core (windows, messages, input) ---------------------
+
+// The monitors the screen spans, in screen pixels, the primary one first.
+std::vector<RECT> Monitors();
 
 // The system's double-click time: two presses this close (in milliseconds)
 // are a double click, on a window as on the system-menu box.

@@ -52,6 +52,11 @@ public:
     }
     void WarpPointer(int, int) override {}
     void ShowPointer(bool) override {}
+    // The monitors the screen spans (none given: the whole screen).
+    std::vector<host::Rect> monitors;
+    std::vector<host::Rect> Monitors() override {
+        return monitors.empty() ? host::Driver::Monitors() : monitors;
+    }
 
     bool WaitEvent(std::optional<uint32_t> deadline, host::Event& event) override {
         for (;;) {

@@ -147,3 +147,51 @@ TEST_F(DialogTest, IconStaticIsSizedByItsIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+POINT g_placeAt;
+
+BOOL CALLBACK PlacesItself(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    RECT r;
+    GetWindowRect(dialog, &r);
+    MoveWindow(dialog, g_placeAt.x, g_placeAt.y, r.right - r.left, r.bottom - r.top, FALSE);
+    return TRUE;
+}
+
+TEST_F(DialogTest, ADialogAcrossTwoMonitorsIsCentredOnThePrimaryOne) {
+    // The 640x480 screen as two monitors side by side, the right one primary.
+    const host::Rect right{320, 0, 640, 480}, left{0, 0, 320, 480};
+    const struct {
+        const char* what;
+        std::vector<host::Rect> monitors;
+        POINT placed;
+        bool moved;
+    } cases[] = {
+        {"across both", {right, left}, {150, 100}, true},
+        {"wholly on the other one", {right, left}, {10, 20}, false},
+        {"wholly on the primary one", {right, left}, {330, 300}, false},
+        {"one monitor", {}, {150, 100}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver_->monitors = c.monitors;
+        g_placeAt = c.placed;
+        HWND dialog = CreateDialogParam(Program(), MAKEINTRESOURCE(2000), 0, PlacesItself, 0);
+        ASSERT_NE(dialog, 0);
+        RECT r;
+        GetWindowRect(dialog, &r);
+        int w = r.right - r.left, h = r.bottom - r.top;
+        if (c.moved) {
+            EXPECT_EQ(r.left, right.left + (320 - w) / 2);
+            EXPECT_EQ(r.top, (480 - h) / 2);
+        } else {
+            EXPECT_EQ(r.left, c.placed.x);
+            EXPECT_EQ(r.top, c.placed.y);
+        }
+        DestroyWindow(dialog);
+    }
+}
+
+}  // namespace

@@ -78,7 +78,8 @@ TEST_F(DisplayProgram, DrawsIntoTheGivenWindowFollowsItsSizeAndEndsOnSigterm) {
 
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", window);
-    uhr_ = Spawn({e2e::UhrPath(), "--window-id", id, "-no-second-hand"}, Env(), dir_.path + "/uhr.log");
+    // As a settings tool's preview runs it: its own -root, then the window.
+    uhr_ = Spawn({e2e::UhrPath(), "--root", "-no-second-hand", "--window-id", id}, Env(), dir_.path + "/uhr.log");
     // The window shows the gradient and a clock of S = 120; the rest of the
     // screen stays as it was (the root's black), so no window of its own.
     saver::Box first, later;
@@ -101,8 +102,14 @@ TEST_F(DisplayProgram, DrawsIntoTheGivenWindowFollowsItsSizeAndEndsOnSigterm) {
     })) << e2e::Slurp(dir_.path + "/uhr.log");
     ASSERT_EQ(-1, WaitFor(uhr_, 0));
 
+    // A signal right behind another size change still ends it: the program
+    // does not start again at the new size.
+    XResizeWindow(display_, window, 400, 300);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     kill(uhr_, SIGTERM);
-    EXPECT_EQ(0, WaitFor(uhr_, 10000)) << e2e::Slurp(dir_.path + "/uhr.log");
+    int status = WaitFor(uhr_, 10000);
+    EXPECT_TRUE(status == 0 || status == 128 + SIGTERM) << status << e2e::Slurp(dir_.path + "/uhr.log");
     uhr_ = -1;
     // The switch was for the run only: the file is as it was.
     EXPECT_EQ(saver::kBothOptions, e2e::Slurp(control));
@@ -117,7 +124,7 @@ TEST_F(DisplayProgram, ABadSwitchOrWindowIsOneLineAndStatusTwo) {
         {{"--window-id"}, "--window-id"},
         {{"-window-id", "12abc"}, "12abc"},
         {{"-window-id", "0"}, "-window-id"},
-        {{"-root", "-window-id", "5"}, "-root"},
+        {{"-root", "-window-id", "0x1ffffe0"}, "0x1ffffe0"},  // the window given wins, and is not there
         {{"-window-id", "0x1fffff0"}, "0x1fffff0"},  // no such window on this display
     };
     for (const auto& c : cases) {
@@ -130,6 +137,20 @@ TEST_F(DisplayProgram, ABadSwitchOrWindowIsOneLineAndStatusTwo) {
         EXPECT_NE(std::string::npos, out.find(c.names)) << out;
         EXPECT_EQ(1, std::count(out.begin(), out.end(), '\n')) << out;
     }
+    // A window that shows nothing drawn into it.
+    display_ = XOpenDisplay(x_->Name().c_str());
+    ASSERT_NE(nullptr, display_);
+    XSetWindowAttributes none = {};
+    Window inputOnly = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 100, 100, 0, 0, InputOnly,
+                                     CopyFromParent, 0, &none);
+    XSync(display_, False);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", inputOnly);
+    pid_t inputOnlyRun = Spawn({e2e::UhrPath(), "-window-id", id}, Env(), dir_.path + "/bad.log");
+    EXPECT_EQ(2, WaitFor(inputOnlyRun, 30000));
+    std::string said = e2e::Slurp(dir_.path + "/bad.log");
+    EXPECT_NE(std::string::npos, said.find("input-only")) << said;
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
     // A daemon's window id that is no number.
     auto env = Env();
     env.push_back({"XSCREENSAVER_WINDOW", "window"});

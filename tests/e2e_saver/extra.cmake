@@ -6,3 +6,5 @@ if(UHR_XFIXES_FOUND)
 endif()
 # The display-program test makes a window of its own for the saver to draw into.
 target_link_libraries(${_target} PRIVATE PkgConfig::X11)
+# The desktop tests split the screen into monitors with a helper of ours.
+add_dependencies(${_target} x_monitors)

@@ -85,15 +85,23 @@ protected:
     std::string log() const { return dir_.path + "/uhr.log"; }
     std::string shot(const char* name) const { return dir_.path + "/" + name; }
 
-    // A desktop switch there and back: the window is unmapped, then mapped.
-    void SwitchAwayAndBack() {
+    // A desktop switch there and back: the window is unmapped, then mapped,
+    // and given the keyboard again (what a window manager does; on a bare
+    // server the focus stays wherever it went).
+    // A protected saver does not stay away (`stays`: false): it maps itself
+    // again at once.
+    void SwitchAwayAndBack(bool stays = true) {
         std::string window = "$(xdotool search --pid " + std::to_string(uhr_) + " | head -n 1)";
-        ASSERT_EQ(0, x_->Run("true; export DISPLAY=" + x_->Name() + "; w=" + window + " && [ -n \"$w\" ] && xdotool windowunmap --sync $w"));
+        ASSERT_EQ(0, x_->Run("true; export DISPLAY=" + x_->Name() + "; w=" + window + " && [ -n \"$w\" ] && xdotool windowunmap " +
+                             (stays ? "--sync " : "") + "$w"));
         // What the display shows while it is away is the root's black.
-        ASSERT_TRUE(screen::Eventually(*x_, shot("away.png"), [](const e2e::Image& i) {
-            return i.At(320, 470) == 0u && i.At(10, 470) == 0u;
-        }));
-        ASSERT_EQ(0, x_->Run("true; export DISPLAY=" + x_->Name() + "; w=" + window + " && xdotool windowmap --sync $w"));
+        if (stays) {
+            ASSERT_TRUE(screen::Eventually(*x_, shot("away.png"), [](const e2e::Image& i) {
+                return i.At(320, 470) == 0u && i.At(10, 470) == 0u;
+            }));
+        }
+        ASSERT_EQ(0, x_->Run("true; export DISPLAY=" + x_->Name() + "; w=" + window +
+                             " && xdotool windowmap --sync $w && xdotool windowfocus $w"));
     }
 
     // The window made smaller and its size given back: each time the
@@ -236,8 +244,8 @@ TEST_F(Desktop, AProtectedSaverHoldsTheKeyboardThePointerAndTheTop) {
             XMapRaised(x, mine);
             XSync(x, False);
             EXPECT_TRUE(Within(30, [&] { return Topmost(x) != mine; })) << "another window stays in front";
-            // A desktop switch drops the grabs; they come back with the window.
-            SwitchAwayAndBack();
+            // Unmapped by another client, the window comes back at once with the grabs.
+            SwitchAwayAndBack(false);
             EXPECT_TRUE(Within(30, [&] { return !KeyboardFree(x) && !PointerFree(x); }))
                 << "the grabs did not come back after the switch";
             XDestroyWindow(x, mine);

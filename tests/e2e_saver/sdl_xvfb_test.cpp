@@ -258,14 +258,16 @@ std::vector<uint32_t> ClockOf(const e2e::Image& image, const saver::Box& box) {
 // moment when the screen shows a whole step: the gradient everywhere but in
 // one clock square (nothing left behind by the steps) and the same in two
 // snapshots.  False when that does not come within `within` of the start
-// (chosen so that the clock still shows the minute it is meant to).
+// (chosen so that the clock still shows the minute it is meant to).  `mode`:
+// "/s" (the saver's own window) or "-root" (a display program's).
 bool StoppedOnAStep(xvfb::Server& x, const std::string& dir, bool accelerate, e2e::Image& image,
-                    saver::Box& box, const char* clock, int moved, std::chrono::seconds within) {
+                    saver::Box& box, const char* clock, int moved, std::chrono::seconds within,
+                    const char* mode = "/s") {
     std::vector<std::pair<std::string, std::string>> env{
         {"DISPLAY", x.Name()}, {"UHR_HOST", "sdl"}, {"UHR_WINDIR", dir + "/windows"}, {"UHR_SCREEN", ""},
         {"UHR_SCRIPT", ""}, {"UHR_CLOCK", clock}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
     if (!accelerate) env.emplace_back("UHR_ACCELERATE", "0");
-    const pid_t saver = Spawn({e2e::UhrPath(), "/s"}, env, dir + "/uhr.log");
+    const pid_t saver = Spawn({e2e::UhrPath(), mode}, env, dir + "/uhr.log");
     int firstLeft = -1;
     bool found = false;
     // Every look stops the saver for two screenshots, which on a busy machine
@@ -298,16 +300,17 @@ bool StoppedOnAStep(xvfb::Server& x, const std::string& dir, bool accelerate, e2
 // The clock composed by the X server (accelerated) and the one GDI writes,
 // each stopped on a step before its clock has left the minute it is to
 // show: the first started at `first` and looked at within `firstWithin`, the
-// second at `second` within the seconds left of its minute.  A busy machine
+// second at `second` within the seconds left of its minute, the first in
+// `mode`, the second in the saver's own window.  A busy machine
 // may not get there in time; the pair is then taken again, for up to
 // 150 s in all (a last pair may take 100 s more; the suite gives a test 300).
 bool SameMinute(xvfb::Server& x, const std::string& dir, const char* first, int moved,
                 std::chrono::seconds firstWithin, const char* second, e2e::Image& composed, saver::Box& at,
-                e2e::Image& written, saver::Box& writtenAt) {
+                e2e::Image& written, saver::Box& writtenAt, const char* mode) {
     const std::chrono::seconds secondWithin(60 - 5 - std::atoi(second + 6));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
     while (std::chrono::steady_clock::now() < end) {
-        if (StoppedOnAStep(x, dir, true, composed, at, first, moved, firstWithin) &&
+        if (StoppedOnAStep(x, dir, true, composed, at, first, moved, firstWithin, mode) &&
             StoppedOnAStep(x, dir, false, written, writtenAt, second, 40, secondWithin))
             return true;
     }
@@ -317,11 +320,11 @@ bool SameMinute(xvfb::Server& x, const std::string& dir, const char* first, int 
 // The two clocks of SameMinute compared square for square, wherever each
 // stands (no second hand: the same minute is the same clock).
 void ExpectTheSameClock(xvfb::Server& x, const std::string& dir, const char* first, int moved,
-                        std::chrono::seconds firstWithin, const char* second) {
+                        std::chrono::seconds firstWithin, const char* second, const char* mode = "/s") {
     mkdir((dir + "/windows").c_str(), 0777);
     e2e::Image composed, written;
     saver::Box at, writtenAt;
-    ASSERT_TRUE(SameMinute(x, dir, first, moved, firstWithin, second, composed, at, written, writtenAt))
+    ASSERT_TRUE(SameMinute(x, dir, first, moved, firstWithin, second, composed, at, written, writtenAt, mode))
         << "the screen never showed one clock square on the gradient\n" << e2e::Slurp(dir + "/uhr.log");
     const std::vector<uint32_t> a = ClockOf(composed, at), b = ClockOf(written, writtenAt);
     size_t differ = 0;
@@ -341,6 +344,12 @@ TEST_F(RealDisplay, TheClockTheServerComposesIsTheOneGdiWrites) {
 // until 55 s after the start).
 TEST_F(RealDisplay, TheNextFaceTheServerComposesIsTheOneGdiWrites) {
     ExpectTheSameClock(*x_, dir_.path, "10:10:58", 160, std::chrono::seconds(55), "10:11:10");
+}
+
+// As XScreenSaver runs it, into the root window: composed by the X server
+// too, the clock GDI writes (a face given while it moves included).
+TEST_F(RealDisplay, TheClockTheServerComposesInTheRootWindowIsTheOneGdiWrites) {
+    ExpectTheSameClock(*x_, dir_.path, "10:10:58", 160, std::chrono::seconds(55), "10:11:10", "-root");
 }
 
 }  // namespace

@@ -11,10 +11,16 @@
 //     x.Run("xdotool key a")        runs a shell command with DISPLAY set; its exit status
 //     x.Shot(dir.path + "/a.png")   a screenshot of the root window (an invalid Image on failure)
 //
+// A desktop on it, as people have one:
+//
+//     xvfb::Server x(log, {"2560x1024x24"});           // a list of screens; two or more: +xinerama
+//     xvfb::WindowManager wm(x, "openbox", log);       // or "xfwm4"; waits until it manages the screen
+//     xvfb::Monitors m(x, {"1280x1024+0+0", "1280x1024+1280+0"}, log);  // RandR monitors, the first primary
+//
 // Xvfb picks a free display number itself (-displayfd) and writes it once it
 // accepts connections, so two tests, two CI runs or a person's own X server
 // starting at the same moment never race for a number.  The display ends
-// (SIGTERM, then SIGKILL) when the object goes.
+// (SIGTERM, then SIGKILL) when the object goes, and so do the programs above.
 #pragma once
 
 #include <fcntl.h>
@@ -26,9 +32,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/e2e.h"
 
@@ -47,7 +55,11 @@ class Server {
 public:
     // Starts Xvfb with one screen of `screen` (WxHxD), its output in `log`,
     // and waits up to `timeoutMs` for it to be ready.
-    explicit Server(const std::string& log, const std::string& screen = "800x600x24", int timeoutMs = 30000) {
+    explicit Server(const std::string& log, const std::string& screen = "800x600x24", int timeoutMs = 30000)
+        : Server(log, std::vector<std::string>{screen}, timeoutMs) {}
+    // One screen of each size given; with two or more they make one
+    // Xinerama screen.
+    Server(const std::string& log, const std::vector<std::string>& screens, int timeoutMs = 30000) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) {
             error_ = "pipe failed";
@@ -63,8 +75,17 @@ public:
             std::string fd = std::to_string(fds[1]);
             // -noreset: the server keeps its state (root colour, keyboard
             // layout) between one test client and the next.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
+            std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-noreset"};
+            if (screens.size() > 1) args.push_back("+xinerama");
+            for (size_t i = 0; i < screens.size(); ++i) {
+                args.push_back("-screen");
+                args.push_back(std::to_string(i));
+                args.push_back(screens[i]);
+            }
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execvp("Xvfb", argv.data());
             _exit(127);
         }
         close(fds[1]);
@@ -150,6 +171,108 @@ private:
     pid_t pid_ = -1;
     std::string name_;
     std::string error_;
+};
+
+// Whether `check` holds within `seconds`, tried every 50 ms.
+inline bool Within(int seconds, const std::function<bool()>& check) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    do {
+        if (check()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+// A program run on the display, in a process group of its own, ended with
+// everything it started when the object goes.
+class Program {
+public:
+    Program(const Server& x, const std::vector<std::string>& argv, const std::string& log) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setpgid(0, 0);
+            setenv("DISPLAY", x.Name().c_str(), 1);
+            int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+            int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (out >= 0) dup2(out, 1), dup2(out, 2);
+            if (in >= 0) dup2(in, 0);
+            std::vector<char*> a;
+            for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+            a.push_back(nullptr);
+            execvp(a[0], a.data());
+            _exit(127);
+        }
+        if (pid_ > 0) setpgid(pid_, pid_);
+    }
+    ~Program() { Stop(); }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(-pid_, SIGTERM);
+        for (int waited = 0; waited < 5000 && waitpid(pid_, nullptr, WNOHANG) == 0; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(-pid_, SIGKILL);
+        waitpid(pid_, nullptr, WNOHANG);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// A window manager on the display: openbox, or xfwm4 (in a session bus of
+// its own, where it keeps its settings).  Ok() once it manages the screen:
+// the root names a window that names itself in _NET_SUPPORTING_WM_CHECK.
+class WindowManager {
+public:
+    WindowManager(const Server& x, const std::string& name, const std::string& log, int timeoutSeconds = 60)
+        : name_(name),
+          program_(x, name == "xfwm4" ? std::vector<std::string>{"dbus-run-session", "--", "xfwm4", "--compositor=off"}
+                                      : std::vector<std::string>{name},
+                   log) {
+        const std::string check =
+            "w=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p') && [ -n \"$w\" ] && "
+            "xprop -id \"$w\" -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q \"# $w\" && "
+            "xprop -id \"$w\" -notype _NET_WM_NAME >/dev/null 2>&1";
+        ok_ = Within(timeoutSeconds, [&] { return x.Run("sh -c " + Server::Quoted(check)) == 0; });
+    }
+    bool Ok() const { return ok_; }
+    const std::string& Name() const { return name_; }
+    // The programs it needs.
+    static bool Have(const std::string& name) {
+        return name == "xfwm4" ? xvfb::Have({"xfwm4", "dbus-run-session", "xprop"}) : xvfb::Have({name.c_str(), "xprop"});
+    }
+
+private:
+    std::string name_;
+    Program program_;
+    bool ok_ = false;
+};
+
+// RandR monitors on the display's one screen, kept while the object lives
+// (tests/xtools/x_monitors); Ok() once the server lists them.
+class Monitors {
+public:
+    Monitors(const Server& x, const std::vector<std::string>& geometries, const std::string& log, int timeoutSeconds = 60)
+        : program_(x, Command(geometries), log) {
+        std::string count = std::to_string(geometries.size());
+        ok_ = Within(timeoutSeconds, [&] {
+            return x.Run("xrandr --listmonitors 2>/dev/null | head -n 1 | grep -qx 'Monitors: " + count + "'") == 0;
+        });
+    }
+    bool Ok() const { return ok_; }
+    static std::string Helper() { return e2e::BinaryDir() + "/tests/xtools/x_monitors"; }
+
+private:
+    static std::vector<std::string> Command(const std::vector<std::string>& geometries) {
+        std::vector<std::string> argv = {Helper()};
+        argv.insert(argv.end(), geometries.begin(), geometries.end());
+        return argv;
+    }
+    Program program_;
+    bool ok_ = false;
 };
 
 }  // namespace xvfb

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "gdi/compose/store.h"
 #include "gdi/gdi_internal.h"
 
 namespace gdi {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "clock.h"
@@ -44,7 +46,10 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     // is the system menu's, never the end of the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    StartSignalWatch();
+    // A click that activates a window goes through, as the default answer
+    // to WM_MOUSEACTIVATE has it; SDL would drop it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    StartSignalWatch(!settings.nativeWindows && !settings.displayProgram);
     // The saver seeds its start from the tick count: counted from the
     // program's start it is nearly the same in every run.
     CountTicksFromSystemStart();
@@ -86,9 +91,10 @@ std::string SdlDriver::VideoError(const Settings& settings, const std::string& s
            " (UHR_HOST=headless runs without one)";
 }
 
-SDL_Window* SdlDriver::MakeWindow(Uint32 flags, std::string& error) const {
-    SDL_Window* window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width_ * scale_, height_ * scale_, flags);
+SDL_Window* SdlDriver::MakeWindow(Uint32 flags, std::string& error, bool placed, int left, int top) const {
+    SDL_Window* window = SDL_CreateWindow(title_.c_str(), placed ? left : SDL_WINDOWPOS_CENTERED,
+                                          placed ? top : SDL_WINDOWPOS_CENTERED, width_ * scale_, height_ * scale_,
+                                          flags);
     if (!window) error = std::string("UHR_HOST: cannot open a window: ") + SDL_GetError();
     return window;
 }
@@ -108,6 +114,13 @@ void SdlDriver::Close() {
     x11::Sync(x);
     if (open && windows_ && windows_->StartedVideo()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     windows_.reset();
+}
+
+std::vector<Rect> SdlDriver::Monitors() {
+    std::vector<Rect> monitors = windows_ ? windows_->Monitors() : std::vector<Rect>{};
+    if (monitors.empty()) return Driver::Monitors();
+    for (Rect& m : monitors) m = Rect{m.left / scale_, m.top / scale_, m.right / scale_, m.bottom / scale_};
+    return monitors;
 }
 
 bool SdlDriver::WantsRestart() const { return windows_ && windows_->WantsRestart(); }
@@ -132,18 +145,25 @@ void SdlDriver::ScreenPoint(const View* view, int x, int y, int& sx, int& sy) co
     sy = (view ? view->rect.top : 0) + down(y);
 }
 
-void SdlDriver::StartSignalWatch() {
+void SdlDriver::StartSignalWatch(bool saver) {
     int fd = EndSignalFd();
     if (fd < 0) return;
     // SDL's wait knows nothing of our pipe; an event pushed from a thread
     // (SDL_PushEvent is safe there, unlike in a signal handler) ends it.
-    std::thread([fd] {
+    std::thread([fd, saver] {
         pollfd p = {fd, POLLIN, 0};
         while (poll(&p, 1, -1) < 0 && errno == EINTR) {
         }
         SDL_Event quit = {};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
+        if (!saver) return;
+        // The saver has nothing to keep when it ends (no file is written):
+        // should SDL still be busy reading what other clients flood its
+        // window with, the signal ends the process all the same, as the
+        // saver ends on it, and the X server lets go of what it held.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSaverEndsWithin));
+        std::_Exit(0);
     }).detach();
 }
 

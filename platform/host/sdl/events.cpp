@@ -14,6 +14,10 @@
 namespace host::sdl {
 namespace {
 
+// Sent input taken out at most at each read of the connection, so that the
+// saver goes on drawing between reads during a flood.
+constexpr int kDropAtMost = 50000;
+
 bool ButtonOf(Uint8 sdlButton, Button* button) {
     switch (sdlButton) {
     case SDL_BUTTON_LEFT: *button = Button::Left; return true;
@@ -59,6 +63,7 @@ bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
     windows_->Ready(true);
     for (;;) {
         windows_->Watch(true);
+        EndFirst();
         if (TakePending(event)) return true;
         if (windows_->FocusLeft()) {
             Event lost;
@@ -77,16 +82,19 @@ bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
         const int most = windows_->WaitAtMost();
         if (most >= 0 && (timeout < 0 || timeout > most)) timeout = most;
         SDL_Event e;
-        bool got = WaitSdlEvent(e, timeout);
-        // It read the connection last thing before it returned.
-        pumped_ = true;
-        lastPump_ = Ticks();
-        if (!got) {
+        if (!WaitSdlEvent(e, timeout)) {
             if (deadline && int32_t(*deadline - Ticks()) <= 0) return false;
             continue;
         }
         Translate(e);
     }
+}
+
+void SdlDriver::EndFirst() {
+    // An ending signal goes before all input still queued: a flood of
+    // events (another client's, say) must not hold it up.
+    Event end;
+    if (TakeEndRequest(end)) pending_.push_front(end);
 }
 
 bool SdlDriver::PollEvent(Event& event) {
@@ -96,6 +104,7 @@ bool SdlDriver::PollEvent(Event& event) {
         return TakeEndRequest(event);
     }
     windows_->Watch(false);
+    EndFirst();
     SDL_Event e;
     while (!TakePending(event)) {
         if (!NextSdlEvent(e)) return false;
@@ -104,27 +113,58 @@ bool SdlDriver::PollEvent(Event& event) {
     return true;
 }
 
+void SdlDriver::Pump() {
+    if (windows_ && windows_->DropsSentInput() && !views_.empty())
+        x11::DropSentInput(x11::WindowOf(views_.front().window), kDropAtMost);
+    SDL_PumpEvents();
+    lastPump_ = lastLook_ = Ticks();
+    pumped_ = true;
+}
+
+bool SdlDriver::PumpDue(bool readable) {
+    // Read with a reply (ours or SDL's) and held by Xlib or xcb, where the
+    // descriptor no longer shows it.
+    if (x11::MayHoldEvents(x11::WindowOf(views_.empty() ? nullptr : views_.front().window))) return true;
+    // At a pump SDL also does what it does on its own (keeps the display's
+    // blanking off, hears an input method): never long without one.
+    return readable || !pumped_ || int32_t(Ticks() - lastPump_) >= kPumpAtLeastEvery;
+}
+
 bool SdlDriver::WaitSdlEvent(SDL_Event& e, int timeout) {
     int fd = DisplayFd();
     if (fd < 0) {
         // SDL counts the timeout on a clock of its own, each in whole
         // milliseconds: one more, so that a single wait reaches ours.
-        return (timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout + 1)) != 0;
+        const bool got = (timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout + 1)) != 0;
+        lastPump_ = lastLook_ = Ticks();
+        pumped_ = true;
+        return got;
     }
-    // On X11 SDL's own wait reads the connection three times as often as
-    // this (39 us of CPU a wait against 25): what SDL and Xlib hold already
-    // (read with a request's reply), else the connection or an ending
-    // signal wakes the wait.
-    SDL_PumpEvents();
+    // On X11 the connection is read only when it has something: a wait
+    // with nothing to read is the one poll (SDL's own wait reads it several
+    // times a wait, each a system call that finds nothing).  What SDL and
+    // Xlib hold already comes first; else the connection, an ending signal
+    // or the way of showing's own connection wakes the wait.
     if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
-    pollfd watch[2] = {{fd, POLLIN, 0}, {EndSignalFd(), POLLIN, 0}};
+    if (PumpDue(false)) {
+        Pump();
+        if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
+    }
+    const bool readable = Look(timeout);
+    if (PumpDue(readable)) Pump();
+    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+}
+
+bool SdlDriver::Look(int timeout) {
+    pollfd watch[3] = {{DisplayFd(), POLLIN, 0}, {EndSignalFd(), POLLIN, 0}, {windows_->WatchFd(), POLLIN, 0}};
     // Once a signal came it is taken below (the pipe stays readable).
-    nfds_t count = watch[1].fd >= 0 && !EndRequested() ? 2 : 1;
-    poll(watch, count, timeout);
+    if (EndRequested()) watch[1].fd = -1;  // poll passes over a negative one
+    poll(watch, 3, timeout);
+    lastLook_ = Ticks();
+    if (watch[2].revents) watchReadable_ = true;
     Event end;
     if (TakeEndRequest(end)) Push(end);
-    SDL_PumpEvents();
-    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+    return watch[0].revents != 0;
 }
 
 int SdlDriver::DisplayFd() {
@@ -135,14 +175,19 @@ int SdlDriver::DisplayFd() {
 
 bool SdlDriver::NextSdlEvent(SDL_Event& e) {
     if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
-    // Reading the display's connection (what SDL_PollEvent does every
-    // time) is a few system calls, and the program asks several times a
-    // step: once a millisecond is enough.
-    uint32_t now = Ticks();
-    if (pumped_ && now == lastPump_) return false;
-    pumped_ = true;
-    lastPump_ = now;
-    SDL_PumpEvents();
+    // The program asks several times a step, and every wait looked at the
+    // connection last thing: it is looked at again (a poll, no read) once
+    // kLookEvery ms have passed, and read when it has something.  Where
+    // SDL's connection is not known, it is read at most once a millisecond.
+    const uint32_t now = Ticks();
+    bool readable = false;
+    if (DisplayFd() < 0) {
+        readable = !pumped_ || now != lastPump_;
+    } else if (int32_t(now - lastLook_) >= kLookEvery) {
+        readable = Look(0);
+    }
+    if (!PumpDue(readable)) return false;
+    Pump();
     return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
 }
 
@@ -171,6 +216,14 @@ void SdlDriver::Translate(const SDL_Event& e) {
         if (TakeEndRequest(end)) Push(end);
         return;
     }
+    // SDL's word of each X event comes before the events SDL makes of it
+    // (when a protected saver asked for it): what another client sent
+    // never reaches the prompt.
+    if (e.type == SDL_SYSWMEVENT) {
+        sentByAClient_ = x11::SentByAClient(e);
+        return;
+    }
+    if (sentByAClient_ && e.type != SDL_WINDOWEVENT) return;
     // A display program takes no input: the daemon does.
     if (!windows_->TakesInput() && e.type != SDL_WINDOWEVENT) return;
     switch (e.type) {

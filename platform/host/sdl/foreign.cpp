@@ -17,6 +17,9 @@ bool ForeignWindow::Open(const Settings& settings, std::string& error) {
     if (!watch_->Open(settings.displayWindow, settings.displayWindow ? "-window-id" : "-root", error)) return false;
     // A display program never holds the daemon's own blanking off.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window is all there is to draw into: SDL need not find a monitor
+    // (RandR lists none while the screen's outputs are switched off).
+    SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("DISPLAY: cannot open the display: ") + SDL_GetError();
         return false;
@@ -35,8 +38,12 @@ bool ForeignWindow::Open(const Settings& settings, std::string& error) {
     return driver_.OpenFramebuffer(error);
 }
 
+int ForeignWindow::WatchFd() const { return watch_ ? watch_->Fd() : -1; }
+
 void ForeignWindow::Watch(bool) {
-    if (!watch_) return;
+    // Read only when the wait saw the watch's connection readable, or Xlib
+    // holds what it read there with a reply.
+    if (!watch_ || (!driver_.WatchReady() && !watch_->Holding())) return;
     x11::ForeignWatch::Seen seen = watch_->Look();
     if (seen.resized && !restart_) {
         // The screen is this window: a new size is a new screen, so the

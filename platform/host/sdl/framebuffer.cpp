@@ -141,6 +141,17 @@ void SdlDriver::DrawAside() { pixels_.assign(size_t(width_) * size_t(height_), 0
 
 bool SdlDriver::ShowAside() { return OwnBuffer(std::move(pixels_)); }
 
+void SdlDriver::KeepAside() {
+    accelerator_.reset();
+    acceleratorTried_ = false;
+    if (!direct_) return;
+    std::vector<uint32_t> kept(size_t(width_) * size_t(height_));
+    CopyRows(kept.data(), size_t(width_) * 4, direct_->pixels, size_t(direct_->pitch), width_, height_);
+    direct_ = nullptr;
+    OwnBuffer(std::move(kept));
+    ScreenMoved();
+}
+
 uint32_t* SdlDriver::Pixels() { return direct_ ? static_cast<uint32_t*>(direct_->pixels) : pixels_.data(); }
 
 int SdlDriver::Pitch() const { return direct_ ? direct_->pitch / 4 : width_; }
@@ -154,6 +165,8 @@ void SdlDriver::Present(const std::vector<Rect>& changed) {
 }
 
 void SdlDriver::PresentView(View& view, const std::vector<Rect>& changed) {
+    // SDL's update of a window ends with a round trip on its connection.
+    x11::RoundTripMade();
     if (!view.window) return;
     if (direct_) {
         PresentDirect(changed);

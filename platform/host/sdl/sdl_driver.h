@@ -47,6 +47,7 @@ public:
     void WarpPointer(int x, int y) override;
     void ShowPointer(bool visible) override;
     void InitialPointer(int& x, int& y) override;
+    std::vector<Rect> Monitors() override;
     void ArrangeTopLevels(const std::vector<TopLevel>& topFirst) override;
     bool WantsRestart() const override;
 
@@ -71,6 +72,7 @@ public:
         SDL_Window* window = nullptr;
         uint32_t id = 0;  // the platform's window; 0 for the whole screen
         Rect rect;        // in screen pixels
+        bool above = false;  // the window manager keeps it above other programs' windows
     };
     std::vector<View>& Views() { return views_; }
     int Scale() const { return scale_; }
@@ -80,8 +82,8 @@ public:
     // SDL's video started and the screen's size set from the display (or
     // UHR_SCREEN); `display` is the display's own size.
     [[nodiscard]] bool OpenVideo(const Settings& settings, SDL_DisplayMode& display, std::string& error);
-    // A window of the screen's size, centred.
-    SDL_Window* MakeWindow(Uint32 flags, std::string& error) const;
+    // A window of the screen's size, centred, or at (left, top) when `placed`.
+    SDL_Window* MakeWindow(Uint32 flags, std::string& error, bool placed = false, int left = 0, int top = 0) const;
     // "DISPLAY: cannot open the display ...": SDL's video did not start.
     static std::string VideoError(const Settings& settings, const std::string& sdlError);
 
@@ -92,10 +94,21 @@ public:
     void DrawAside();
     // ... which the window is given once it is there.
     bool ShowAside();
+    // GDI's pixels out of the window's surface into a buffer of ours, which
+    // the next present moves into whichever window shows the screen then
+    // (the window went: another client destroyed it).
+    void KeepAside();
     void PresentView(View& view, const std::vector<Rect>& changed);
 
     // events.cpp
     void Push(const Event& e) { pending_.push_back(e); }
+    // Whether the way of showing's own connection (ScreenWindows::WatchFd)
+    // had something since the last ask.
+    bool WatchReady() {
+        const bool ready = watchReadable_;
+        watchReadable_ = false;
+        return ready;
+    }
     // Where the program last knew the pointer, in screen pixels.
     int PointerX() const { return lastX_; }
     int PointerY() const { return lastY_; }
@@ -103,7 +116,10 @@ public:
 private:
     // driver.cpp: a thread that turns an ending signal into SDL_QUIT, so
     // that a wait for SDL's events ends at once.
-    void StartSignalWatch();
+    // The saver (`saver`) ends within kSaverEndsWithin ms of the signal
+    // however busy the display keeps it.
+    void StartSignalWatch(bool saver);
+    static constexpr int kSaverEndsWithin = 500;
     View* ViewOf(Uint32 sdlWindowId);
     // Screen pixels of a point in a view's window (of the pointer on the
     // desktop when the event names no window of ours).
@@ -120,11 +136,22 @@ private:
 
     // events.cpp
     bool TakePending(Event& event);
+    // The end request of a signal that came, before everything else queued.
+    void EndFirst();
     // SDL's next event without waiting; the display's connection is read
-    // at most once a millisecond.
+    // only when it has something.
     bool NextSdlEvent(SDL_Event& e);
     // SDL's next event, waiting up to `timeout` ms (-1: no limit).
     bool WaitSdlEvent(SDL_Event& e, int timeout);
+    // SDL reads the display's connection and queues what came.
+    void Pump();
+    // Whether to: the connection is `readable`, events may be held where a
+    // poll does not see them, or the last pump is long ago.
+    bool PumpDue(bool readable);
+    // Waits up to `timeout` ms (0: not at all) for the display's
+    // connection, an ending signal or the way of showing's own connection;
+    // true when the display's connection has something to read.
+    bool Look(int timeout);
     // The display's connection, to wait on; -1 where SDL does not say.
     int DisplayFd();
     void MoveTo(int x, int y);
@@ -148,10 +175,15 @@ private:
     std::deque<Event> pending_;
     bool pumped_ = false;
     uint32_t lastPump_ = 0;        // when the display's connection was last read
+    uint32_t lastLook_ = 0;        // when it was last looked at (read, or polled)
+    bool watchReadable_ = true;    // the way of showing's connection has something (WatchReady)
+    static constexpr int kLookEvery = 25;           // ms, between polls of a program that never waits
+    static constexpr int kPumpAtLeastEvery = 5000;  // ms
     static constexpr int kFdUnknown = -2;
     int displayFd_ = kFdUnknown;
     int lastX_ = -1;
     int lastY_ = -1;
+    bool sentByAClient_ = false;  // the X event SDL reads now was sent by another client
 };
 
 // The changed rectangles as the display is sent them: one below another and

@@ -21,6 +21,8 @@ bool TopLevelWindows::Open(const Settings& settings, std::string& error) {
     x11::SurviveProtocolErrors();
     SDL_DisplayMode mode;
     if (!driver_.OpenVideo(settings, mode, error)) return false;
+    // The desktop's monitors, for the dialogs to lie on one of them.
+    if (settings.displayVariable == "DISPLAY") monitors_ = x11::ScreenMonitors();
     // The windows come as the platform shows its top-level ones (Arrange).
     if (!driver_.OpenFramebuffer(error)) return false;
     SDL_StartTextInput();
@@ -42,6 +44,12 @@ void TopLevelWindows::Arrange(const std::vector<TopLevel>& topFirst) {
         } else {
             view = *found;
             Place(t, view);
+        }
+        // A window of the topmost band stays above other programs' windows
+        // too: the window manager is asked to keep it there, and to stop.
+        if (!t.menu && view.above != t.topmost) {
+            SDL_SetWindowAlwaysOnTop(view.window, t.topmost ? SDL_TRUE : SDL_FALSE);
+            view.above = t.topmost;
         }
         view.rect = t.rect;
         arranged.push_back(view);

@@ -63,13 +63,15 @@ bool WholeScreen::StartBehind(const Settings& settings) {
     if (driver && *driver && std::strcmp(driver, "x11") != 0) return false;
     // A display that cannot be opened gets SDL's own word for it.
     if (!x11::ReadScreen(screen_)) return false;
-    if (!screen_.oneMonitor) {
-        x11::CloseScreenConnection(screen_);
-        return false;
-    }
     int scale = settings.scale ? settings.scale : 1;
     driver_.SetScreen(std::max(1, screen_.width / scale), std::max(1, screen_.height / scale), scale);
-    windowFlags_ = SDL_WINDOW_SHOWN | FullScreenFlag(settings, screen_.width, screen_.height, screen_.windowManager);
+    monitors_ = screen_.monitors;
+    // The saver's window is an X screen saver's kind: one override-redirect
+    // window of the whole screen, over every monitor, which no window manager
+    // frames, moves, fits to one monitor or stacks below another (a frame put
+    // the pointer's first position off, so that the saver ended at once).  It
+    // takes the keyboard itself.
+    windowFlags_ = SDL_WINDOW_SHOWN;
     videoSettings_ = settings;
     videoReady_ = false;
     behind_ = true;
@@ -91,12 +93,8 @@ void WholeScreen::StartVideo() {
         return;
     }
     videoOk_ = true;
-    SDL_DisplayMode mode;
-    // SDL's first display is the one monitor RandR named; should it differ
-    // after all, SDL makes the window cover that display.
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && (mode.w != screen_.width || mode.h != screen_.height))
-        windowFlags_ |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    madeWindow_ = driver_.MakeWindow(windowFlags_, videoError_);
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
+    madeWindow_ = driver_.MakeWindow(windowFlags_, videoError_, true, 0, 0);
     SDL_Surface* surface = madeWindow_ ? SDL_GetWindowSurface(madeWindow_) : nullptr;
     if (surface && !SDL_MUSTLOCK(surface)) {
         // The window surface's memory touched and shown once (black, as the
@@ -130,6 +128,7 @@ bool WholeScreen::Ready(bool wait) {
         throw RunEnd{2};
     }
     SDL_StartTextInput();
+    x11::TakeFocus(x11::WindowOf(window_));
     if (holdAsked_) StartHolding();
     if (cursorHidden_) SDL_ShowCursor(SDL_DISABLE);
     const int scale = driver_.Scale();
@@ -154,10 +153,33 @@ void WholeScreen::Closing() {
 
 void WholeScreen::StartHolding() {
     hold_ = x11::Hold::Take(window_);
+    // Each X event's origin, so that input another client sends is dropped.
+    if (hold_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 void WholeScreen::Watch(bool waiting) {
-    if (waiting && hold_) hold_->Keep();
+    if (waiting && hold_ && !hold_->Keep()) ReplaceWindow();
+}
+
+bool WholeScreen::TakesInput() const { return !hold_ || hold_->KeyboardHeld(); }
+
+void WholeScreen::ReplaceWindow() {
+    std::vector<SdlDriver::View>& views = driver_.Views();
+    if (!window_ || views.size() != 1) return;
+    // SDL's window of the destroyed one stays as it is (StartedVideo).
+    windowLost_ = true;
+    // GDI's pixels into a buffer of ours, out of the old window's surface,
+    // and from there into the new one's.
+    driver_.KeepAside();
+    std::string error;
+    SDL_Window* fresh = driver_.MakeWindow(windowFlags_ ? windowFlags_ : Uint32(SDL_WINDOW_SHOWN), error, true, 0, 0);
+    if (!fresh) return;
+    window_ = fresh;
+    views.front().window = fresh;
+    x11::TakeFocus(x11::WindowOf(window_));
+    if (!hold_->Rebind(window_)) return;
+    (void)hold_->Keep();
+    driver_.PresentView(views.front(), {views.front().rect});
 }
 
 void WholeScreen::WindowChanged() {
@@ -184,19 +206,15 @@ void WholeScreen::InitialPointer(int& x, int& y) {
         // The window will cover the screen from its top left corner.
         x = screen_.pointerKnown ? screen_.pointerX / scale : driver_.Width() / 2;
         y = screen_.pointerKnown ? screen_.pointerY / scale : driver_.Height() / 2;
+    } else if (window_ && x11::PointerIn(x11::WindowOf(window_), x, y)) {
+        // Where the server has the pointer, against the window's real place
+        // (a window manager's frame puts it elsewhere than SDL was told).
+        x /= scale;
+        y /= scale;
     } else if (window_ && SDL_GetMouseFocus() == window_) {
         SDL_GetMouseState(&x, &y);
         x /= scale;
         y /= scale;
-    } else if (window_) {
-        // A window just made has not been told of the pointer yet: where the
-        // display has it, against the window, so that the first movement
-        // event is measured from where the pointer really rests.
-        int wx = 0, wy = 0;
-        SDL_GetGlobalMouseState(&x, &y);
-        SDL_GetWindowPosition(window_, &wx, &wy);
-        x = (x - wx) / scale;
-        y = (y - wy) / scale;
     } else {
         x = driver_.Width() / 2;
         y = driver_.Height() / 2;

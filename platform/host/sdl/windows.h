@@ -58,6 +58,9 @@ public:
     // looks again (ms; -1: no limit).
     virtual void Watch(bool waiting) { (void)waiting; }
     virtual int WaitAtMost() const { return -1; }
+    // A connection of the way's own that the wait for events watches too
+    // (readable: SdlDriver::WatchReady); -1 for none.
+    virtual int WatchFd() const { return -1; }
 
     // Whether the program takes the display's input (keys, buttons, the
     // pointer, the window manager's close) through these windows.
@@ -93,6 +96,11 @@ public:
     // Whether the display may compose the screen from pictures it keeps.
     virtual bool MayCompose() const { return false; }
     virtual bool WantsRestart() const { return false; }
+    // Whether input another client sends is dropped before SDL reads it.
+    virtual bool DropsSentInput() const { return false; }
+    // The monitors the display shows the screen on, in the display's pixels,
+    // the primary one first; empty: the whole screen.
+    virtual std::vector<Rect> Monitors() const { return {}; }
 
 protected:
     SdlDriver& driver_;
@@ -112,19 +120,34 @@ public:
 
     bool Open(const Settings& settings, std::string& error) override;
     void Closing() override;
-    bool StartedVideo() const override { return window_ || videoOk_; }
+    // SDL would wait for ever for a window another client destroyed to be
+    // unmapped: with one, the process ends with SDL's video as it is.
+    bool StartedVideo() const override { return !windowLost_ && (window_ || videoOk_); }
     bool Ready(bool wait) override;
     bool Starting() const override { return behind_; }
     void Watch(bool waiting) override;
     int WaitAtMost() const override { return hold_ ? 100 : -1; }
+    // A protected saver takes no input while another client holds the
+    // keyboard (a prompt would open whose keys all went elsewhere), and the
+    // focus does not matter to it: it holds the keyboard whoever has it.
+    bool TakesInput() const override;
+    bool FocusChanged(bool gained) override {
+        (void)gained;
+        return !hold_;
+    }
     void WindowChanged() override;
     void Warp(int x, int y) override;
     void ShowPointer(bool visible) override;
     void InitialPointer(int& x, int& y) override;
     bool MayCompose() const override { return true; }
+    std::vector<Rect> Monitors() const override { return monitors_; }
+    bool DropsSentInput() const override { return hold_ != nullptr; }
 
 private:
     bool StartBehind(const Settings& settings);
+    // A window of the whole screen again in place of one another client
+    // destroyed; GDI's pixels go over into it.
+    void ReplaceWindow();
     void StartVideo();  // on the thread
     void Show(SDL_Window* window);
     // The window's own: full screen, or (where nobody would answer that
@@ -148,6 +171,8 @@ private:
     x11::ScreenFacts screen_;  // as our own connection read them
     bool cursorHidden_ = false;
     bool warped_ = false;
+    bool windowLost_ = false;
+    std::vector<Rect> monitors_;
 };
 
 // Configure mode on a display: each of the platform's visible top-level
@@ -168,6 +193,7 @@ public:
     void PointerElsewhere(int& x, int& y) const override;
     void Arrange(const std::vector<Driver::TopLevel>& topFirst) override;
     bool ShowsWholeScreen() const override { return false; }
+    std::vector<Rect> Monitors() const override { return monitors_; }
 
 private:
     // The views of the windows that are gone removed, their windows destroyed.
@@ -180,6 +206,7 @@ private:
     // platform's active window.
     void Restack(const std::vector<Driver::TopLevel>& topFirst, bool reorder);
 
+    std::vector<Rect> monitors_;
     bool appActive_ = false;   // one of our windows has the focus
     bool focusCheck_ = false;  // one lost it; is another about to take it?
     uint32_t focused_ = 0;     // the platform's window the desktop's focus was given to
@@ -198,8 +225,10 @@ public:
     bool Open(const Settings& settings, std::string& error) override;
     bool StartedVideo() const override { return window_ != nullptr; }
     void Watch(bool waiting) override;
-    int WaitAtMost() const override { return 100; }
+    int WatchFd() const override;
     bool TakesInput() const override { return false; }
+    // The window is the screen pixel for pixel, as the saver's own is.
+    bool MayCompose() const override { return true; }
     void Warp(int, int) override {}
     void ShowPointer(bool) override {}
     void InitialPointer(int& x, int& y) override;

@@ -202,9 +202,15 @@ void WaylandDriver::Close() {
 }
 
 std::vector<Rect> WaylandDriver::Monitors() {
+    // Wayland names no primary output: the one whose surface has the
+    // keyboard (where the person is) comes first, else the first described.
+    std::vector<const Output*> order;
+    if (keyboardView_ && keyboardView_->output) order.push_back(keyboardView_->output);
+    for (const auto& o : outputs_)
+        if (o.get() != (order.empty() ? nullptr : order.front())) order.push_back(o.get());
     std::vector<Rect> monitors;
     Rect screen{0, 0, width_, height_};
-    for (const auto& o : outputs_) {
+    for (const Output* o : order) {
         if (!o->done) continue;
         Rect l = o->Logical();
         Rect r = Intersect(Rect{l.left - originX_, l.top - originY_, l.right - originX_, l.bottom - originY_}, screen);

@@ -142,7 +142,7 @@ void WaylandDriver::PointerButton(uint32_t serial, uint32_t button, bool down) {
     case BTN_MIDDLE: b.button = Button::Middle; break;
     default: return;
     }
-    if (down) buttonSerial_ = serial;
+    buttonSerial_ = serial;
     buttonsDown_ = std::max(0, buttonsDown_ + (down ? 1 : -1));
     b.kind = down ? EventKind::ButtonDown : EventKind::ButtonUp;
     Push(b);

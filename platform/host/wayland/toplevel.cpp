@@ -207,18 +207,24 @@ void WaylandDriver::VisibleParts() {
 }
 
 bool WaylandDriver::MoveTopLevel(uint32_t window) {
-    if (saver_ || !seat_ || buttonsDown_ == 0) return false;
+    // The compositor moves a window for the button that was pressed last
+    // (a caption held, or the system menu's item just clicked: the window
+    // then follows the pointer until the next click); with no click yet the
+    // platform's own move by the keyboard is all there is.
+    if (saver_ || !seat_ || buttonSerial_ == 0) return false;
     for (auto& v : views_)
         if (v->id == window && v->toplevel) {
             xdg_toplevel_move(v->toplevel, seat_, buttonSerial_);
             wl_display_flush(display_);
-            // The compositor takes the pointer for the move: the button's
-            // release never reaches us.
-            buttonsDown_ = 0;
-            Event up;
-            up.kind = EventKind::ButtonUp;
-            up.button = Button::Left;
-            Push(up);
+            if (buttonsDown_ > 0) {
+                // The compositor takes the pointer for the move: the
+                // button's release never reaches us.
+                buttonsDown_ = 0;
+                Event up;
+                up.kind = EventKind::ButtonUp;
+                up.button = Button::Left;
+                Push(up);
+            }
             return true;
         }
     return false;

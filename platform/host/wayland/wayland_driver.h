@@ -293,7 +293,7 @@ private:
     // The pointer.
     View* pointerView_ = nullptr;
     uint32_t pointerSerial_ = 0;   // of the last enter, for the cursor
-    uint32_t buttonSerial_ = 0;    // of the last press, for a move
+    uint32_t buttonSerial_ = 0;    // of the last press or release, for a move
     int buttonsDown_ = 0;
     bool pointerKnown_ = false;
     int lastX_ = 0, lastY_ = 0;

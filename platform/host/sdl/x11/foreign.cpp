@@ -45,12 +45,21 @@ bool ForeignWatch::Open(uint32_t window, const char* switchName, std::string& er
         error = std::string(switchName) + ": there is no window " + Hex(window_) + " on this display";
         return false;
     }
+    if (a.c_class == InputOnly) {
+        error = std::string(switchName) + ": the window " + Hex(window_) +
+                " is an input-only window, which shows nothing drawn into it";
+        return false;
+    }
     width_ = a.width;
     height_ = a.height;
     XSelectInput(display_, window_, ExposureMask | StructureNotifyMask);
     XSync(display_, False);
     return true;
 }
+
+int ForeignWatch::Fd() const { return display_ ? ConnectionNumber(display_) : -1; }
+
+bool ForeignWatch::Holding() const { return display_ && XEventsQueued(display_, QueuedAlready) > 0; }
 
 ForeignWatch::Seen ForeignWatch::Look() {
     Seen seen;

@@ -3,9 +3,13 @@
 // no other program (a window-switching key, a window that pops up, a desktop
 // shortcut) receives what is typed or comes in front of the prompt.  The X
 // server drops a grab when the window is unmapped or another client takes
-// it over, so the hold is checked every few hundred milliseconds and on
-// every change of focus or visibility, and taken again.  The grabs go through
-// SDL's own connection, so that the grabbed input still reaches SDL.
+// it over, and other clients may map, raise, unmap or destroy windows, so
+// the hold is checked every tenth of a second and on every change of focus
+// or visibility, and taken again: the window mapped and raised again, or
+// (when it is gone) another one held.  The grabs go through SDL's own
+// connection, so that the grabbed input still reaches SDL.
+#include <cstdio>
+
 #include "clock.h"
 #include "x11.h"
 
@@ -13,6 +17,11 @@
 #include <X11/Xlib.h>
 
 namespace host::sdl::x11 {
+namespace {
+
+constexpr uint32_t kCheckEvery = 100;  // ms
+
+}  // namespace
 
 std::unique_ptr<Hold> Hold::Take(SDL_Window* window) {
     XWindow x = WindowOf(window);
@@ -20,21 +29,49 @@ std::unique_ptr<Hold> Hold::Take(SDL_Window* window) {
     SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
     std::unique_ptr<Hold> hold(new Hold(x));
     hold->Soon();
-    hold->Keep();
+    (void)hold->Keep();
     return hold;
+}
+
+bool Hold::Rebind(SDL_Window* window) {
+    XWindow x = WindowOf(window);
+    if (!x) return false;
+    window_ = x;
+    Soon();
+    return true;
 }
 
 void Hold::Soon() { next_ = Ticks(); }
 
-void Hold::Keep() {
-    if (int32_t(Ticks() - next_) < 0) return;
-    next_ = Ticks() + 250;
+bool Hold::Keep() {
+    if (int32_t(Ticks() - next_) < 0) return true;
+    next_ = Ticks() + kCheckEvery;
+    RoundTripMade();  // the looks below wait for replies
     Display* x = window_.display;
     Window w = window_.window;
     XWindowAttributes a;
-    if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable) return;  // no grab on an unmapped window
+    {
+        ErrorTrap trap;
+        if (!XGetWindowAttributes(x, w, &a) || !trap.Synced(x)) return false;  // destroyed
+    }
+    if (a.map_state != IsViewable) {
+        // Unmapped by another client: shown again at once (no grab holds on
+        // a window that is not viewable).
+        XMapRaised(x, w);
+        XSync(x, False);
+        if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable) return true;
+        XSetInputFocus(x, w, RevertToParent, CurrentTime);
+    }
     // Taking a grab we hold already is a no-op; one that was lost comes back.
-    XGrabKeyboard(x, w, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    keyboard_ = XGrabKeyboard(x, w, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    if (!keyboard_ && !saidElsewhere_) {
+        // What is typed goes to that client: no prompt shows until the
+        // keyboard is ours.
+        saidElsewhere_ = true;
+        std::fprintf(stderr, "uhr: another program holds the keyboard; the saver takes it as soon as it is free\n");
+        std::fflush(stderr);
+    }
+    if (keyboard_) saidElsewhere_ = false;
     XGrabPointer(x, w, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                  GrabModeAsync, w, None, CurrentTime);
     // Above every other window: raised only when another one is above it.
@@ -56,6 +93,7 @@ void Hold::Keep() {
         if (children) XFree(children);
     }
     XFlush(x);
+    return true;
 }
 
 }  // namespace host::sdl::x11

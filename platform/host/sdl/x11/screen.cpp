@@ -47,6 +47,27 @@ bool OneMonitorCovers(Display* x11, int screen) {
     return covers;
 }
 
+std::vector<Rect> MonitorsOf(Display* x11) {
+    int screen = DefaultScreen(x11);
+    std::vector<Rect> monitors;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (XRRQueryExtension(x11, &event, &error) && XRRQueryVersion(x11, &major, &minor) &&
+        (major > 1 || (major == 1 && minor >= 5))) {
+        int count = 0;
+        XRRMonitorInfo* listed = XRRGetMonitors(x11, RootWindow(x11, screen), True, &count);
+        for (int i = 0; listed && i < count; ++i) {
+            const XRRMonitorInfo& m = listed[i];
+            if (m.width <= 0 || m.height <= 0) continue;
+            Rect r{m.x, m.y, m.x + m.width, m.y + m.height};
+            if (m.primary) monitors.insert(monitors.begin(), r);
+            else monitors.push_back(r);
+        }
+        if (listed) XRRFreeMonitors(listed);
+    }
+    if (monitors.empty()) monitors.push_back(Rect{0, 0, DisplayWidth(x11, screen), DisplayHeight(x11, screen)});
+    return monitors;
+}
+
 bool ManagerRuns(Display* x11) {
     int screen = DefaultScreen(x11);
     char name[32];
@@ -82,6 +103,7 @@ bool ReadScreen(ScreenFacts& facts) {
     facts.width = DisplayWidth(x11, screen);
     facts.height = DisplayHeight(x11, screen);
     facts.oneMonitor = OneMonitorCovers(x11, screen);
+    facts.monitors = MonitorsOf(x11);
     facts.windowManager = ManagerRuns(x11);
     Window root = None, child = None;
     int x = 0, y = 0, wx = 0, wy = 0;
@@ -91,6 +113,14 @@ bool ReadScreen(ScreenFacts& facts) {
     facts.pointerY = y;
     XFlush(x11);
     return true;
+}
+
+std::vector<Rect> ScreenMonitors() {
+    Display* x11 = XOpenDisplay(nullptr);
+    if (!x11) return {};
+    std::vector<Rect> monitors = MonitorsOf(x11);
+    XCloseDisplay(x11);
+    return monitors;
 }
 
 void CloseScreenConnection(ScreenFacts& facts) {

@@ -3,6 +3,10 @@
 // connection of our own.
 #pragma once
 
+#include <vector>
+
+#include "rect.h"
+
 struct _XDisplay;  // Xlib's Display
 
 namespace host::sdl::x11 {
@@ -21,6 +25,7 @@ struct ScreenFacts {
     int width = 0;             // the screen's size in pixels
     int height = 0;
     bool oneMonitor = false;   // one monitor shows all of the screen (RandR says so)
+    std::vector<Rect> monitors; // as ScreenMonitors()
     bool windowManager = true; // as WindowManagerRuns()
     bool pointerKnown = false; // the pointer is on this screen, at:
     int pointerX = 0;
@@ -35,5 +40,10 @@ struct ScreenFacts {
 // opens connections of its own.
 [[nodiscard]] bool ReadScreen(ScreenFacts& facts);
 void CloseScreenConnection(ScreenFacts& facts);
+
+// The monitors of the default screen of DISPLAY, the primary one first:
+// RandR's monitors, else the whole screen.  Empty when the display cannot
+// be opened.
+std::vector<Rect> ScreenMonitors();
 
 }  // namespace host::sdl::x11

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "signals.h"
 #include "x11.h"
 
 namespace host::sdl::x11 {
@@ -37,14 +38,29 @@ XWindow WindowOf(SDL_Window* window) {
 
 int ConnectionFd(const XWindow& window) { return window ? ConnectionNumber(window.display) : -1; }
 
+namespace {
+bool g_roundTrip = true;
+}  // namespace
+
+void RoundTripMade() { g_roundTrip = true; }
+
+bool MayHoldEvents(const XWindow& window) {
+    if (!window) return false;
+    const bool made = g_roundTrip;
+    g_roundTrip = false;
+    return made || XEventsQueued(window.display, QueuedAlready) > 0;
+}
+
 void Sync(const XWindow& window) {
     if (window) XSync(window.display, False);
+    RoundTripMade();
 }
 
 bool MapRaised(const XWindow& window) {
     if (!window) return false;
     XMapRaised(window.display, window.window);
     XSync(window.display, False);
+    RoundTripMade();
     return true;
 }
 
@@ -52,6 +68,45 @@ bool Raise(const XWindow& window) {
     if (!window) return false;
     XRaiseWindow(window.display, window.window);
     return true;
+}
+
+void TakeFocus(const XWindow& window) {
+    if (!window) return;
+    XRaiseWindow(window.display, window.window);
+    XSetInputFocus(window.display, window.window, RevertToParent, CurrentTime);
+    XFlush(window.display);
+}
+
+bool PointerIn(const XWindow& window, int& x, int& y) {
+    if (!window) return false;
+    Window root = None, child = None;
+    int rx = 0, ry = 0;
+    unsigned mask = 0;
+    return XQueryPointer(window.display, window.window, &root, &child, &rx, &ry, &x, &y, &mask);
+}
+
+namespace {
+
+Bool IsSentInput(Display*, XEvent* e, XPointer) {
+    if (!e->xany.send_event) return False;
+    switch (e->type) {
+    case KeyPress: case KeyRelease: case ButtonPress: case ButtonRelease: case MotionNotify: return True;
+    default: return False;
+    }
+}
+
+}  // namespace
+
+void DropSentInput(const XWindow& window, int most) {
+    if (!window) return;
+    XEvent e;
+    for (int i = 0; i < most && !EndRequested() && XCheckIfEvent(window.display, &e, IsSentInput, nullptr); ++i) {
+    }
+}
+
+bool SentByAClient(const SDL_Event& e) {
+    if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+    return e.syswm.msg->msg.x11.event.xany.send_event != 0;
 }
 
 void SurviveProtocolErrors(bool quietly) {
@@ -70,6 +125,7 @@ ErrorTrap::~ErrorTrap() {
 
 bool ErrorTrap::Synced(Display* display) {
     XSync(display, False);
+    RoundTripMade();
     return lastError_ == 0;
 }
 

@@ -35,6 +35,13 @@ struct XWindow {
 XWindow WindowOf(SDL_Window* window);
 // The connection's descriptor, to wait on it; -1 for none.
 int ConnectionFd(const XWindow& window);
+// Whether the connection may hold events already read (with a reply, by a
+// round trip of ours or SDL's) that a wait on its descriptor does not see:
+// Xlib holds some, or a round trip was made since the last ask.  No
+// system call.
+bool MayHoldEvents(const XWindow& window);
+// A round trip on SDL's connection was made (MayHoldEvents).
+void RoundTripMade();
 // A round trip on the window's connection: what the server has to say about
 // the requests sent so far arrives now.
 void Sync(const XWindow& window);
@@ -43,6 +50,20 @@ void Sync(const XWindow& window);
 // empty: the caller asks SDL instead.
 bool MapRaised(const XWindow& window);
 bool Raise(const XWindow& window);
+// Raises the window and gives it the keyboard: an override-redirect window,
+// which no window manager focuses, takes it itself.
+void TakeFocus(const XWindow& window);
+// Where the server has the pointer, against the window; false when it is
+// not on the window's screen.
+bool PointerIn(const XWindow& window, int& x, int& y);
+// Takes out of the connection's queue, before SDL reads them, the input
+// events another client sent (XSendEvent): at most `most`, fewer once an
+// ending signal came.  A flood of them then costs a scan each, not SDL's
+// handling and a place in its queue.
+void DropSentInput(const XWindow& window, int most);
+// SDL's word of an X event (SDL_SYSWMEVENT, once enabled): whether another
+// client made it up and sent it (XSendEvent) rather than the server.
+bool SentByAClient(const SDL_Event& e);
 
 // Makes an X protocol error (a request about a window another client has
 // destroyed in the meantime, say) a line on stderr instead of the end of the
@@ -80,15 +101,24 @@ class Hold {
 public:
     // Null when the window is no X11 window.
     [[nodiscard]] static std::unique_ptr<Hold> Take(SDL_Window* window);
-    // Looks again when it is time (every 250 ms, or at once after Soon()).
-    void Keep();
+    // Looks again when it is time (every 100 ms, or at once after Soon()):
+    // an unmapped window is mapped again, a lost grab taken again, a window
+    // above ours put below it.  False when another client destroyed the
+    // window: hold another one (Rebind).
+    [[nodiscard]] bool Keep();
     // The hold may have gone (the focus or the window's map state changed).
     void Soon();
+    // Holds this window from now on, in place of one that is gone.
+    bool Rebind(SDL_Window* window);
+    // Whether the keyboard's grab is ours (another client may hold it).
+    bool KeyboardHeld() const { return keyboard_; }
 
 private:
     explicit Hold(const XWindow& window) : window_(window) {}
     XWindow window_;
     uint32_t next_ = 0;
+    bool keyboard_ = false;
+    bool saidElsewhere_ = false;  // another client's grab was said on stderr
 };
 
 // --- Another program's window (foreign.cpp) ---
@@ -105,6 +135,10 @@ public:
     unsigned long Window() const { return window_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // The connection's descriptor, and whether Xlib holds events read from
+    // it already (no system call).
+    int Fd() const;
+    bool Holding() const;
     // What came since the last look.
     struct Seen {
         bool exposed = false;

@@ -7,10 +7,13 @@
 // our memory nor the connection; the server writes the square once.
 //
 // The requests go on SDL's own connection to the window SDL shows, after
-// and before SDL's own (its presents), so they keep their order.  Every
-// upload (the background once, a sprite once a second) ends with a round
-// trip that tells whether the server took it; errors caught then make the
-// accelerator of no more use, and GDI writes the pixels itself again.
+// and before SDL's own (its presents), so they keep their order; a step's
+// and a sprite's go straight onto the connection beneath Xlib's, so that a
+// step costs the one write.  An upload that makes pixmaps (the first, and
+// one of another size) ends with a round trip that tells whether the server
+// took it; errors caught then make the accelerator of no more use, and GDI
+// writes the pixels itself again.  Drawing into pixmaps the server has made
+// cannot fail, so the sprite of every second goes without one.
 #include "xaccelerator.h"
 
 #include <algorithm>
@@ -18,7 +21,10 @@
 #include <cstring>
 #include <utility>
 
+#include <xcb/xcb.h>
+
 // Last: Xlib defines names that other headers use.
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -66,7 +72,64 @@ std::unique_ptr<XAccelerator> XAccelerator::Open(const XWindow& on, int width, i
     accelerator->face_ = PlainGc(x11, window);
     accelerator->key_ = PlainGc(x11, window);
     if (!Synced(x11) || !accelerator->plain_ || !accelerator->face_ || !accelerator->key_) return nullptr;
+    // Pixels go to the server as they are in our memory when it takes them
+    // so: in our byte order, 32 bits a pixel of depth 24.
+    xcb_connection_t* c = accelerator->xcb_;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    bool asOurs = setup->image_byte_order == (HostByteOrder() == LSBFirst ? XCB_IMAGE_ORDER_LSB_FIRST
+                                                                            : XCB_IMAGE_ORDER_MSB_FIRST);
+    bool found = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
+        if (f.data->depth != 24) continue;
+        found = true;
+        asOurs = asOurs && f.data->bits_per_pixel == 32 && f.data->scanline_pad <= 32;
+    }
+    // A bitmap's rows: when the server reads their bits as ours (the first
+    // pixel in the lowest bit of the first byte), only their padding differs.
+    if (setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST &&
+        (setup->bitmap_format_scanline_unit == 8 || setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) &&
+        setup->bitmap_format_scanline_pad >= 8 && setup->bitmap_format_scanline_pad % 8 == 0)
+        accelerator->bitmapPad_ = setup->bitmap_format_scanline_pad / 8;
+    if (asOurs && found) {
+        // The longest request the server takes, less its head; a few
+        // megabytes at most, so that one request never holds it up long.
+        const size_t longest = size_t(xcb_get_maximum_request_length(c)) * 4;
+        if (longest > 64) accelerator->putBytes_ = std::min<size_t>(longest - 32, size_t(4) << 20);
+    }
     return accelerator;
+}
+
+XAccelerator::XAccelerator(Display* x11, unsigned long window)
+    : x11_(x11), xcb_(XGetXCBConnection(x11)), window_(window) {}
+
+void XAccelerator::Copy(unsigned long from, GC gc, int sx, int sy, int w, int h, int dx, int dy) {
+    if (w <= 0 || h <= 0) return;
+    xcb_copy_area(xcb_, xcb_drawable_t(from), xcb_drawable_t(window_), xcb_gcontext_t(XGContextFromGC(gc)), int16_t(sx),
+                  int16_t(sy), int16_t(dx), int16_t(dy), uint16_t(w), uint16_t(h));
+}
+
+void XAccelerator::ClipOrigin(GC gc, int x, int y) {
+    const uint32_t values[] = {uint32_t(x), uint32_t(y)};
+    xcb_change_gc(xcb_, xcb_gcontext_t(XGContextFromGC(gc)), XCB_GC_CLIP_ORIGIN_X | XCB_GC_CLIP_ORIGIN_Y, values);
+}
+
+void XAccelerator::ClipMask(GC gc, unsigned long mask) {
+    const uint32_t values[] = {uint32_t(mask)};
+    xcb_change_gc(xcb_, xcb_gcontext_t(XGContextFromGC(gc)), XCB_GC_CLIP_MASK, values);
+}
+
+void XAccelerator::Fill(GC gc, int tileX, int tileY, const std::vector<int16_t>& rects) {
+    if (rects.empty()) return;
+    const xcb_gcontext_t id = xcb_gcontext_t(XGContextFromGC(gc));
+    const uint32_t origin[] = {uint32_t(tileX), uint32_t(tileY)};
+    xcb_change_gc(xcb_, id, XCB_GC_TILE_STIPPLE_ORIGIN_X | XCB_GC_TILE_STIPPLE_ORIGIN_Y, origin);
+    // A request holds at most this many, well inside the protocol's least
+    // request length (256 KiB).
+    constexpr size_t kPerRequest = 4096;
+    const auto* all = reinterpret_cast<const xcb_rectangle_t*>(rects.data());
+    const size_t n = rects.size() / 4;
+    for (size_t i = 0; i < n; i += kPerRequest)
+        xcb_poly_fill_rectangle(xcb_, xcb_drawable_t(window_), id, uint32_t(std::min(kPerRequest, n - i)), all + i);
 }
 
 XAccelerator::~XAccelerator() {
@@ -82,12 +145,13 @@ bool XAccelerator::Fail() {
     return false;
 }
 
-void XAccelerator::Ready(unsigned long& pixmap, int& width, int& height, int w, int h, unsigned depth) {
-    if (pixmap && width == w && height == h) return;
+bool XAccelerator::Ready(unsigned long& pixmap, int& width, int& height, int w, int h, unsigned depth) {
+    if (pixmap && width == w && height == h) return false;
     if (pixmap) XFreePixmap(x11_, pixmap);
     pixmap = XCreatePixmap(x11_, window_, unsigned(w), unsigned(h), depth);
     width = w;
     height = h;
+    return true;
 }
 
 void XAccelerator::Put(unsigned long drawable, const uint32_t* pixels, int width, int height, int pitch) {
@@ -96,6 +160,30 @@ void XAccelerator::Put(unsigned long drawable, const uint32_t* pixels, int width
 
 void XAccelerator::Put(unsigned long drawable, const uint32_t* pixels, int width, int height, int pitch, int x, int y,
                        int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    if (putBytes_ > 0) {
+        // Straight beneath Xlib, whose put also reads the connection for
+        // events: rows of w pixels, as many to a request as the server takes.
+        const size_t row = size_t(w) * 4;
+        const int perRequest = int(std::max<size_t>(1, putBytes_ / row));
+        const xcb_gcontext_t gc = xcb_gcontext_t(XGContextFromGC(plain_));
+        for (int top = y; top < y + h; top += perRequest) {
+            const int rows = std::min(perRequest, y + h - top);
+            const uint32_t* first = pixels + size_t(top) * size_t(pitch) + size_t(x);
+            const uint8_t* data = reinterpret_cast<const uint8_t*>(first);
+            if (pitch != w && rows > 1) {
+                rows_.resize(size_t(rows) * size_t(w));
+                for (int r = 0; r < rows; ++r)
+                    std::memcpy(rows_.data() + size_t(r) * size_t(w), first + size_t(r) * size_t(pitch), row);
+                data = reinterpret_cast<const uint8_t*>(rows_.data());
+            }
+            xcb_put_image(xcb_, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_drawable_t(drawable), gc, uint16_t(w), uint16_t(rows),
+                          int16_t(x), int16_t(top), 0, 24, uint32_t(row * size_t(rows)), data);
+        }
+        (void)width;
+        (void)height;
+        return;
+    }
     // Xlib only reads the pixels (and converts them when the server's byte
     // order is another).
     XImage* image = XCreateImage(x11_, static_cast<Visual*>(visual_), 24, ZPixmap, 0,
@@ -122,6 +210,7 @@ bool XAccelerator::SetBackground(const uint32_t* pixels, int width, int height, 
         tile_ = XCreateGC(x11_, window_, GCFillStyle | GCGraphicsExposures, &values);
     }
     XSetTile(x11_, tile_, back_);
+    XFlushGC(x11_, tile_);  // sent now: a step's requests go beneath Xlib (Copy)
     lastWithSprite_ = false;
     return !broken_ && Synced(x11_) ? true : Fail();
 }
@@ -187,6 +276,25 @@ bool XAccelerator::MaskRow(const uint32_t* row, int y, uint32_t key) {
 bool XAccelerator::PutMasks(int top, int bottom) {
     uint8_t* own = maskBits_.data();
     uint8_t* keyed = own + size_t(maskBytes_) * size_t(maskH_);
+    if (bitmapPad_ > 0 && putBytes_ > 0) {
+        // Straight beneath Xlib, as Put: each row padded as the server
+        // reads a bitmap's rows, the first pixel in the lowest bit as ours.
+        const size_t row = (size_t(maskBytes_) + bitmapPad_ - 1) / bitmapPad_ * bitmapPad_;
+        const int perRequest = int(std::max<size_t>(1, putBytes_ / row));
+        const xcb_gcontext_t gc = xcb_gcontext_t(XGContextFromGC(bits_));
+        for (auto [drawable, data] : {std::pair{mask_, own}, std::pair{inverse_, keyed}}) {
+            for (int first = top; first < bottom; first += perRequest) {
+                const int rows = std::min(perRequest, bottom - first);
+                padded_.assign(row * size_t(rows), 0);
+                for (int r = 0; r < rows; ++r)
+                    std::memcpy(padded_.data() + size_t(r) * row, data + size_t(first + r) * size_t(maskBytes_),
+                                size_t(maskBytes_));
+                xcb_put_image(xcb_, XCB_IMAGE_FORMAT_XY_BITMAP, xcb_drawable_t(drawable), gc, uint16_t(maskW_),
+                              uint16_t(rows), 0, int16_t(first), 0, 1, uint32_t(padded_.size()), padded_.data());
+            }
+        }
+        return true;
+    }
     for (auto [drawable, data] : {std::pair{mask_, own}, std::pair{inverse_, keyed}}) {
         XImage* image = XCreateImage(x11_, static_cast<Visual*>(visual_), 1, XYBitmap, 0, reinterpret_cast<char*>(data),
                                      unsigned(maskW_), unsigned(maskH_), 8, maskBytes_);
@@ -208,10 +316,13 @@ bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int 
                           maskBits_.size() == size_t(bytes) * size_t(height) * 2;
     // The server holds `previous` when the last sprite was of this size and key.
     if (!sameSize || !sprite_ || spriteW_ != width || spriteH_ != height || spriteKey_ != key) previous = nullptr;
-    Ready(sprite_, spriteW_, spriteH_, width, height, 24);
-    Ready(mask_, maskW_, maskH_, width, height, 1);
-    Ready(inverse_, inverseW_, inverseH_, width, height, 1);
+    // Drawing into pixmaps the server has made already cannot fail: only
+    // new ones are worth a round trip.
+    bool made = Ready(sprite_, spriteW_, spriteH_, width, height, 24);
+    made = Ready(mask_, maskW_, maskH_, width, height, 1) || made;
+    made = Ready(inverse_, inverseW_, inverseH_, width, height, 1) || made;
     if (!bits_) {
+        made = true;
         XGCValues values;
         values.foreground = 1;
         values.background = 0;
@@ -266,10 +377,11 @@ bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int 
         // server makes a clip mask its region when it is set: set again.
         uncoveredKnown_ = false;
         lastWithSprite_ = false;
-        XSetClipMask(x11_, face_, mask_);
-        XSetClipMask(x11_, key_, inverse_);
+        ClipMask(face_, mask_);
+        ClipMask(key_, inverse_);
     }
-    return !broken_ && Synced(x11_) ? true : Fail();
+    if (broken_) return Fail();
+    return !made || Synced(x11_) ? true : Fail();
 }
 
 namespace {
@@ -392,7 +504,7 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
     const Rect f{std::max(a.left, s.ox), std::max(a.top, s.oy), std::min(a.right, s.ox + spriteW_),
                  std::min(a.bottom, s.oy + spriteH_)};
     auto back = [&](GC gc, int l, int t, int r, int b) {
-        if (l < r && t < b) XCopyArea(x11_, back_, window_, gc, l + s.bx, t + s.by, unsigned(r - l), unsigned(b - t), l, t);
+        if (l < r && t < b) Copy(back_, gc, l + s.bx, t + s.by, r - l, b - t, l, t);
     };
     // The background on the square outside `inner` (which lies inside it).
     auto backAround = [&](const Rect& inner) {
@@ -402,9 +514,8 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
         back(plain_, inner.right, inner.top, a.right, inner.bottom);
     };
     auto face = [&] {
-        XSetClipOrigin(x11_, face_, s.ox, s.oy);
-        XCopyArea(x11_, sprite_, window_, face_, f.left - s.ox, f.top - s.oy, unsigned(f.right - f.left),
-                  unsigned(f.bottom - f.top), f.left, f.top);
+        ClipOrigin(face_, s.ox, s.oy);
+        Copy(sprite_, face_, f.left - s.ox, f.top - s.oy, f.right - f.left, f.bottom - f.top, f.left, f.top);
     };
     if (previous && lastWithSprite_ && shown_ && previous->at.left == last_.left && previous->at.top == last_.top &&
         previous->at.right == last_.right && previous->at.bottom == last_.bottom && previous->bx == s.bx &&
@@ -418,22 +529,18 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
         } else {
             backAround(both);
             const std::vector<int16_t>& uncovered = Uncovered(dx, dy);
-            std::vector<XRectangle> rects;
-            rects.reserve(uncovered.size() / 4);
+            fills_.clear();
             for (size_t i = 0; i < uncovered.size(); i += 4) {
                 const int l = std::max(int(both.left), s.ox + uncovered[i]);
                 const int t = std::max(int(both.top), s.oy + uncovered[i + 1]);
                 const int r = std::min(int(both.right), s.ox + uncovered[i] + uncovered[i + 2]);
                 const int b = std::min(int(both.bottom), s.oy + uncovered[i + 1] + uncovered[i + 3]);
-                if (l < r && t < b) rects.push_back(XRectangle{short(l), short(t), (unsigned short)(r - l), (unsigned short)(b - t)});
+                if (l < r && t < b) fills_.insert(fills_.end(), {int16_t(l), int16_t(t), int16_t(r - l), int16_t(b - t)});
             }
-            if (!rects.empty()) {
-                XSetTSOrigin(x11_, tile_, -s.bx, -s.by);
-                XFillRectangles(x11_, window_, tile_, rects.data(), int(rects.size()));
-            }
+            Fill(tile_, -s.bx, -s.by, fills_);
         }
         if (f.left < f.right && f.top < f.bottom) face();
-        XFlush(x11_);
+        xcb_flush(xcb_);
         last_ = a;
         return true;
     }
@@ -443,11 +550,11 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
         back(plain_, a.left, a.top, a.right, a.bottom);
     } else {
         backAround(f);
-        XSetClipOrigin(x11_, key_, s.ox, s.oy);
+        ClipOrigin(key_, s.ox, s.oy);
         back(key_, f.left, f.top, f.right, f.bottom);
         face();
     }
-    XFlush(x11_);
+    xcb_flush(xcb_);
     last_ = a;
     shown_ = true;
     lastWithSprite_ = true;

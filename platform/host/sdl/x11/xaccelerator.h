@@ -10,7 +10,8 @@
 #include "accelerator.h"
 #include "x11.h"
 
-struct _XGC;  // Xlib's GC
+struct _XGC;               // Xlib's GC
+struct xcb_connection_t;   // the connection beneath Xlib's
 
 namespace host::sdl::x11 {
 
@@ -34,9 +35,20 @@ public:
     bool Broken() const { return broken_; }
 
 private:
-    XAccelerator(::_XDisplay* x11, unsigned long window) : x11_(x11), window_(window) {}
+    XAccelerator(::_XDisplay* x11, unsigned long window);
+    // A step's requests (Show) and a new sprite's, made on the connection
+    // beneath Xlib's: its flush only writes, where Xlib's also reads the
+    // connection for events (system calls that find nothing), and going
+    // from one to the other costs a flush.  The clip origins and masks of
+    // face_ and key_ and the tile origin of tile_ are changed here only, so
+    // that Xlib's cache of those values is never asked.
+    void Copy(unsigned long from, ::_XGC* gc, int sx, int sy, int w, int h, int dx, int dy);
+    void ClipOrigin(::_XGC* gc, int x, int y);
+    void ClipMask(::_XGC* gc, unsigned long mask);
+    void Fill(::_XGC* gc, int tileX, int tileY, const std::vector<int16_t>& rects);
     // Pixels of ours as an image of the window's depth, sent into `drawable`:
-    // all of them, or only the rectangle (x, y, w, h) of them.
+    // all of them, or only the rectangle (x, y, w, h) of them; straight
+    // beneath Xlib when the server takes our pixels as they are.
     void Put(unsigned long drawable, const uint32_t* pixels, int width, int height, int pitch);
     void Put(unsigned long drawable, const uint32_t* pixels, int width, int height, int pitch, int x, int y, int w,
              int h);
@@ -44,8 +56,9 @@ private:
     bool PutMasks(int top, int bottom);
     // The masks' bits of row y of `pixels` into maskBits_; true when they changed.
     bool MaskRow(const uint32_t* row, int y, uint32_t key);
-    // A pixmap of this size and depth in `pixmap` (made anew when the size changed).
-    void Ready(unsigned long& pixmap, int& width, int& height, int w, int h, unsigned depth);
+    // A pixmap of this size and depth in `pixmap` (made anew when the size
+    // changed: then true).
+    bool Ready(unsigned long& pixmap, int& width, int& height, int w, int h, unsigned depth);
     bool Fail();
     // Where the background must be drawn when the sprite moves by (dx, dy)
     // over what it showed: its key pixels (and the pixels around it) where
@@ -53,6 +66,7 @@ private:
     const std::vector<int16_t>& Uncovered(int dx, int dy);
 
     ::_XDisplay* x11_;
+    xcb_connection_t* xcb_;
     unsigned long window_;
     void* visual_ = nullptr;
     ::_XGC* plain_ = nullptr;  // copies as they are
@@ -67,6 +81,11 @@ private:
     uint32_t spriteKey_ = 0;         // the sprite's key
     std::vector<uint8_t> freshBits_;  // scratch: the masks of a sprite given
     std::vector<int16_t> uncovered_;  // Uncovered(): x, y, width, height, for the step below
+    std::vector<int16_t> fills_;      // scratch: a step's rectangles of background, as uncovered_
+    std::vector<uint32_t> rows_;      // scratch: the rows of a put, side by side
+    size_t putBytes_ = 0;             // the pixels a put request may hold; 0: puts go through Xlib
+    size_t bitmapPad_ = 0;            // the bytes a bitmap's row is padded to; 0: masks go through Xlib
+    std::vector<uint8_t> padded_;     // scratch: mask rows as the server reads them
     int uncoveredDx_ = 0, uncoveredDy_ = 0;
     bool uncoveredKnown_ = false;
     Rect last_{};
