@@ -109,20 +109,27 @@ void WaylandDriver::MoveTo(int x, int y) {
     Push(m);
 }
 
-namespace {
-// A surface's logical pixels as whole platform pixels (also left of and
-// above it, for a grab beyond its edge).
-int ToPlatform(double logical, const View& v) {
-    return int(std::floor(logical * v.bufferScale / v.scale));
+void WaylandDriver::ScreenPoint(const View& v, double x, double y, int& sx, int& sy) const {
+    // Whole platform pixels, also left of and above the surface (a grab
+    // beyond its edge).  A saver's surface lies where its output lies in the
+    // layout, whatever output it was meant for.
+    int left = v.rect.left, top = v.rect.top;
+    if (v.shownOn && v.output) {
+        left = v.shownOn->x - originX_;
+        top = v.shownOn->y - originY_;
+    }
+    sx = left + int(std::floor(x * v.bufferScale / v.scale));
+    sy = top + int(std::floor(y * v.bufferScale / v.scale));
 }
-}  // namespace
 
 void WaylandDriver::PointerEnter(wl_surface* surface, double x, double y, uint32_t serial) {
     pointerSerial_ = serial;
     pointerView_ = ViewOf(surface);
     if (pointerHidden_) HidePointerOn(serial);
     if (!pointerView_) return;
-    MoveTo(pointerView_->rect.left + ToPlatform(x, *pointerView_), pointerView_->rect.top + ToPlatform(y, *pointerView_));
+    int sx, sy;
+    ScreenPoint(*pointerView_, x, y, sx, sy);
+    MoveTo(sx, sy);
 }
 
 void WaylandDriver::PointerLeave(wl_surface* surface) {
@@ -131,7 +138,9 @@ void WaylandDriver::PointerLeave(wl_surface* surface) {
 
 void WaylandDriver::PointerMotion(double x, double y) {
     if (!pointerView_) return;
-    MoveTo(pointerView_->rect.left + ToPlatform(x, *pointerView_), pointerView_->rect.top + ToPlatform(y, *pointerView_));
+    int sx, sy;
+    ScreenPoint(*pointerView_, x, y, sx, sy);
+    MoveTo(sx, sy);
 }
 
 void WaylandDriver::PointerButton(uint32_t serial, uint32_t button, bool down) {

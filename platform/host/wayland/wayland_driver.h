@@ -125,8 +125,10 @@ struct Buffer {
 struct View {
     WaylandDriver* driver = nullptr;
     wl_surface* surface = nullptr;
-    // saver mode
+    // saver mode: the output it is for, and the one the compositor shows it
+    // on (a full-screen window may show on another for a moment first)
     Output* output = nullptr;
+    Output* shownOn = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     // full screen, or configure mode
     xdg_surface* xdgSurface = nullptr;
@@ -207,6 +209,8 @@ public:
     void SeatCapabilities(uint32_t caps);
     void Pinged(xdg_wm_base* base, uint32_t serial);
     void ToplevelClose(View& view);
+    void SurfaceEntered(View& view, wl_output* output);
+    void SurfaceLeft(View& view, wl_output* output);
 
     xdg_wm_base* WmBase() const { return wmBase_; }
 
@@ -245,6 +249,8 @@ private:
     void HidePointerOn(uint32_t serial);
     View* ViewOf(wl_surface* surface);
     void MoveTo(int x, int y);
+    // A point of a surface (its logical pixels) on the screen.
+    void ScreenPoint(const View& view, double x, double y, int& sx, int& sy) const;
     void RepeatDue();
     void StartRepeat(uint32_t key);
     void FocusSettled();
