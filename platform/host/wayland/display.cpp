@@ -208,7 +208,34 @@ void WaylandDriver::Close() {
     xkbState_ = nullptr;
     keymap_ = nullptr;
     xkb_ = nullptr;
-    // The rest of the objects go with the connection.
+    // The globals: their proxies are ours to free, whatever the compositor does.
+    auto destroy = [](auto*& proxy) {
+        if (proxy) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(proxy));
+        proxy = nullptr;
+    };
+    if (seat_ && wl_seat_get_version(seat_) >= 5) {
+        wl_seat_release(seat_);
+        seat_ = nullptr;
+    }
+    destroy(seat_);
+    if (wmBase_) xdg_wm_base_destroy(wmBase_);
+    wmBase_ = nullptr;
+    if (outputManager_) zxdg_output_manager_v1_destroy(outputManager_);
+    outputManager_ = nullptr;
+    if (decorations_) zxdg_decoration_manager_v1_destroy(decorations_);
+    decorations_ = nullptr;
+    if (layerShell_ && zwlr_layer_shell_v1_get_version(layerShell_) >= 3) {
+        zwlr_layer_shell_v1_destroy(layerShell_);
+        layerShell_ = nullptr;
+    }
+    destroy(layerShell_);
+    if (shortcuts_) zwp_keyboard_shortcuts_inhibit_manager_v1_destroy(shortcuts_);
+    shortcuts_ = nullptr;
+    destroy(inputInhibit_);
+    destroy(shm_);
+    destroy(subcompositor_);
+    destroy(compositor_);
+    destroy(registry_);
     wl_display_flush(display_);
     wl_display_disconnect(display_);
     display_ = nullptr;
