@@ -202,6 +202,7 @@ void WaylandDriver::Close() {
     if (keyboard_) wl_keyboard_destroy(keyboard_);
     pointer_ = nullptr;
     keyboard_ = nullptr;
+    FreeCursor();
     if (xkbState_) xkb_state_unref(xkbState_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);

@@ -54,6 +54,7 @@ struct zwp_keyboard_shortcuts_inhibit_manager_v1;
 struct zwp_keyboard_shortcuts_inhibitor_v1;
 struct zwlr_input_inhibit_manager_v1;
 struct zwlr_input_inhibitor_v1;
+struct wl_cursor_theme;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -247,6 +248,9 @@ private:
     // input.cpp
     void BindSeat();
     void HidePointerOn(uint32_t serial);
+    // The pointer's image over our surfaces: the cursor theme's arrow, or none.
+    void SetPointerImage(uint32_t serial);
+    void FreeCursor();
     View* ViewOf(wl_surface* surface);
     void MoveTo(int x, int y);
     // A point of a surface (its logical pixels) on the screen.
@@ -304,6 +308,8 @@ private:
     bool pointerKnown_ = false;
     int lastX_ = 0, lastY_ = 0;
     bool pointerHidden_ = false;
+    wl_cursor_theme* cursorTheme_ = nullptr;
+    wl_surface* cursorSurface_ = nullptr;
     // The keyboard.
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
