@@ -45,18 +45,16 @@ protected:
         if (!xvfb::Have({"Xvfb", "import"})) GTEST_SKIP() << "Xvfb and ImageMagick's import are needed";
         x_ = std::make_unique<xvfb::Server>(dir_.path + "/xvfb.log", "640x480x24");
         if (!x_->Ok()) GTEST_SKIP() << x_->Error();
-        windir_ = dir_.path + "/windows";
-        mkdir(windir_.c_str(), 0777);
+        windir_ = xvfb::WindowsDirectory(dir_.path);
     }
     void TearDown() override {
         process::Kill(uhr_);
         if (display_) XCloseDisplay(display_);
     }
     std::vector<std::pair<std::string, std::string>> Env() const {
-        return {{"DISPLAY", x_->Name()},      {"UHR_HOST", ""},          {"UHR_WINDIR", windir_},
-                {"UHR_SCREEN", ""},           {"UHR_SCRIPT", ""},        {"UHR_CLOCK", "10:10:15"},
-                {"XSCREENSAVER_WINDOW", ""},  {"SDL_AUDIODRIVER", "dummy"},
-                {"ASAN_OPTIONS", "detect_leaks=0"}};
+        // The switches choose the host themselves.
+        return xvfb::UhrEnvironment(*x_, windir_,
+                                    {{"UHR_HOST", ""}, {"UHR_CLOCK", "10:10:15"}, {"XSCREENSAVER_WINDOW", ""}});
     }
 
     e2e::TempDir dir_;

@@ -5,7 +5,6 @@
 // server of two Xinerama screens.  Skipped without Xvfb, xdotool, import,
 // xprop and the manager.
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,7 @@
 #include "support/xvfb.h"
 
 // Last: Xlib defines names (None, Status) that other headers use.
-#include <X11/Xlib.h>
+#include "support/x_probe.h"
 #include <X11/Xutil.h>
 
 namespace {
@@ -53,21 +52,8 @@ saver::Box FaceBox(const e2e::Image& image) {
     return rows >= 20 ? b : saver::Box{};
 }
 
-Window Topmost(Display* x) {
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window top = 0;
-    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n) && n > 0) top = children[n - 1];
-    if (children) XFree(children);
-    return top;
-}
-
-bool KeyboardFree(Display* x) {
-    int got = XGrabKeyboard(x, DefaultRootWindow(x), True, GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (got == GrabSuccess) XUngrabKeyboard(x, CurrentTime);
-    XSync(x, False);
-    return got == GrabSuccess;
-}
+using xprobe::KeyboardFree;
+using xprobe::Topmost;
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
@@ -92,8 +78,7 @@ protected:
             wm_ = std::make_unique<xvfb::WindowManager>(*x_, manager, dir_.path + "/wm.log");
             ASSERT_TRUE(wm_->Ok()) << e2e::Slurp(dir_.path + "/wm.log");
         }
-        windir_ = dir_.path + "/windows";
-        mkdir(windir_.c_str(), 0777);
+        windir_ = xvfb::WindowsDirectory(dir_.path);
         display_ = XOpenDisplay(x_->Name().c_str());
         ASSERT_NE(nullptr, display_);
         XSetErrorHandler(IgnoreErrors);
@@ -106,10 +91,7 @@ protected:
     void Start(const char* ini) {
         e2e::Spit(windir_ + "/control.ini", ini);
         uhr_ = process::Spawn({e2e::UhrPath(), "/s"},
-                              {{"DISPLAY", x_->Name()}, {"UHR_HOST", "sdl"}, {"UHR_WINDIR", windir_},
-                               {"UHR_SCREEN", ""}, {"UHR_SCRIPT", ""}, {"UHR_CLOCK", "10:10:15"},
-                               {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
-                              log());
+                              xvfb::UhrEnvironment(*x_, windir_, {{"UHR_CLOCK", "10:10:15"}}), log());
     }
     std::string log() const { return dir_.path + "/uhr.log"; }
     std::string shot() const { return dir_.path + "/shot.png"; }
@@ -321,11 +303,7 @@ TEST_P(Managed, ConfigureModeLiesOnThePrimaryMonitorFollowsTheFocusAndTakesTheFi
     const uint32_t kDesktop = 0x336699;
     x_->Run("xsetroot -solid '#336699'");
     e2e::Spit(windir_ + "/control.ini", "");
-    uhr_ = process::Spawn({e2e::UhrPath(), "/c"},
-                          {{"DISPLAY", x_->Name()}, {"UHR_HOST", "sdl"}, {"UHR_WINDIR", windir_},
-                           {"UHR_SCREEN", ""}, {"UHR_SCRIPT", ""}, {"SDL_AUDIODRIVER", "dummy"},
-                           {"ASAN_OPTIONS", "detect_leaks=0"}},
-                          log());
+    uhr_ = process::Spawn({e2e::UhrPath(), "/c"}, xvfb::UhrEnvironment(*x_, windir_), log());
     // The dialog: what is not the desktop, wholly on the primary monitor.
     const int width = dialog->rect[2] - dialog->rect[0], height = dialog->rect[3] - dialog->rect[1];
     saver::Box seen;
@@ -421,14 +399,9 @@ TEST(Xinerama, TheSaverCoversBothScreensAndRunsUntilInput) {
     e2e::TempDir dir;
     xvfb::Server x(dir.path + "/xvfb.log", std::vector<std::string>{"1280x1024x24", "1280x1024x24"});
     if (!x.Ok()) GTEST_SKIP() << x.Error();
-    std::string windir = dir.path + "/windows";
-    mkdir(windir.c_str(), 0777);
+    std::string windir = xvfb::WindowsDirectory(dir.path);
     ASSERT_EQ(0, x.Run("xdotool mousemove 600 500"));
-    pid_t uhr = process::Spawn({e2e::UhrPath(), "/s"},
-                               {{"DISPLAY", x.Name()}, {"UHR_HOST", "sdl"}, {"UHR_WINDIR", windir},
-                                {"UHR_SCREEN", ""}, {"UHR_SCRIPT", ""}, {"SDL_AUDIODRIVER", "dummy"},
-                                {"ASAN_OPTIONS", "detect_leaks=0"}},
-                               dir.path + "/uhr.log");
+    pid_t uhr = process::Spawn({e2e::UhrPath(), "/s"}, xvfb::UhrEnvironment(x, windir), dir.path + "/uhr.log");
     saver::Box first, later;
     EXPECT_TRUE(screen::Eventually(x, dir.path + "/a.png", [&](const e2e::Image& i) {
         return screen::ShowsTheSaver(i, kSide, &first);
