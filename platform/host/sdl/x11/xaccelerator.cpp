@@ -31,6 +31,9 @@
 namespace host::sdl::x11 {
 namespace {
 
+// The most pixel bytes copied aside for one put request.
+constexpr size_t kAsideBytes = 256 * 1024;
+
 // A round trip with errors caught: true when the server took every request
 // sent so far.
 bool Synced(Display* x11) {
@@ -164,8 +167,17 @@ void XAccelerator::Put(unsigned long drawable, const uint32_t* pixels, int width
     if (putBytes_ > 0) {
         // Straight beneath Xlib, whose put also reads the connection for
         // events: rows of w pixels, as many to a request as the server takes.
+        // Rows that lie one after another in our memory go as they are (part
+        // of them: the whole rows, which costs the server a copy of a few
+        // more pixels once a second and us no copy at all); others are
+        // copied aside a few at a time.
+        if (pitch == width) {
+            x = 0;
+            w = width;
+        }
         const size_t row = size_t(w) * 4;
-        const int perRequest = int(std::max<size_t>(1, putBytes_ / row));
+        const size_t most = pitch == w ? putBytes_ : std::min<size_t>(putBytes_, kAsideBytes);
+        const int perRequest = int(std::max<size_t>(1, most / row));
         const xcb_gcontext_t gc = xcb_gcontext_t(XGContextFromGC(plain_));
         for (int top = y; top < y + h; top += perRequest) {
             const int rows = std::min(perRequest, y + h - top);
@@ -180,7 +192,6 @@ void XAccelerator::Put(unsigned long drawable, const uint32_t* pixels, int width
             xcb_put_image(xcb_, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_drawable_t(drawable), gc, uint16_t(w), uint16_t(rows),
                           int16_t(x), int16_t(top), 0, 24, uint32_t(row * size_t(rows)), data);
         }
-        (void)width;
         (void)height;
         return;
     }
