@@ -98,7 +98,8 @@ Arguments ReadDisplayProgramArguments(int argc, char** argv, const SAVEROPTIONS&
         bool value = false;
         const SAVEROPTION* known = OptionOf(table, arg, value);
         if (!known) {
-            error = std::string("unknown switch \"") + arg + "\" (display-program switches: " + SwitchNames(table) + ")";
+            error = std::string("unknown switch \"") + arg + "\" (display-program switches: " + SwitchNames(table) +
+                    ")";
             return Arguments::Bad;
         }
         program.options[known->keyName] = value;
@@ -123,7 +124,8 @@ void ApplyDisplayProgramOptions(const SAVEROPTIONS& table, const DisplayProgram&
     const char* file = table.iniFileName;
     const char* section = table.sectionName;
     if (!*file || !*section) return;
-    for (const auto& [key, on] : program.options) kernel::SetProfileOverride(file, section, key.c_str(), on ? "1" : "0");
+    for (const auto& [key, on] : program.options)
+        kernel::SetProfileOverride(file, section, key.c_str(), on ? "1" : "0");
     for (int i = 0; i < table.count; ++i)
         if (table.options[i].protection) kernel::SetProfileOverride(file, section, table.options[i].keyName, "0");
 }

@@ -28,8 +28,9 @@ enum class Arguments { Program, DisplayProgram, Bad };
 // (`table`).  `lookup` reads XSCREENSAVER_WINDOW (getenv when null).  Bad:
 // `error` holds one line saying what is wrong.
 using EnvLookup = const char* (*)(const char* name);
-Arguments ReadDisplayProgramArguments(int argc, char** argv, const SAVEROPTIONS& table, DisplayProgram& program,
-                                      std::string& error, EnvLookup lookup = nullptr);
+[[nodiscard]] Arguments ReadDisplayProgramArguments(int argc, char** argv, const SAVEROPTIONS& table,
+                                                    DisplayProgram& program, std::string& error,
+                                                    EnvLookup lookup = nullptr);
 
 // Makes the program read the switches' options for this run, and never the
 // password protection: in this mode the daemon locks, not the saver.

@@ -11,10 +11,10 @@ namespace startup {
 
 // Whether the command line runs the saver: "/s", "-s" or "s", whole and in
 // any case.  Every other command line configures it.
-bool RunsTheSaver(const std::string& commandLine);
+[[nodiscard]] bool RunsTheSaver(const std::string& commandLine);
 
 // Whether the saver's section in control.ini turns password protection on.
-bool SaverIsProtected(const SAVEROPTIONS& table);
+[[nodiscard]] bool SaverIsProtected(const SAVEROPTIONS& table);
 
 // From now on the process leaves no core dump (and no debugger of the same
 // user may attach): it may hold a password typed in clear.

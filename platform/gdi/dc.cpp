@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "compose/compose.h"
-#include "compose/screen.h"
+#include "compose/screen/screen.h"
 #include "gdi_internal.h"
 
 namespace gdi {

@@ -1,7 +1,7 @@
 // The screen surface, window DCs on it, and the record of what changed.
 #include <algorithm>
 
-#include "compose/screen.h"
+#include "compose/screen/screen.h"
 #include "gdi_internal.h"
 
 namespace gdi {

@@ -18,7 +18,7 @@
 // bitmap that reads what it replaces takes its old pixels along
 // (TakeForRewrite); a DC's target has the stored pixels once resolved
 // (StoredBase).  What the screen holds is the screen protocol's
-// (compose/screen.h).
+// (compose/screen/screen.h).
 //
 // With the build option UHR_DEFERRED_GDI off nothing is ever deferred;
 // SetDeferral switches it at run time (tests and the fuzz target run both
@@ -66,10 +66,11 @@ enum class Access {
 [[nodiscard]] bool Resolve(Bitmap& bitmap, Access access);
 
 // For a write over the whole of a shared bitmap that reads what it replaces:
-// the bitmap gets fresh memory and the old comes back, for the writer to copy
-// its rows in as it goes.  Null when not shared (then resolved for writing,
-// or failed: see the bitmap's state with StoredBase).
-std::shared_ptr<PixelStore> TakeForRewrite(Bitmap& bitmap);
+// the bitmap gets fresh memory and its old pixels come back (kept while the
+// pointer lives), for the writer to copy its rows in as it goes.  Null when
+// not shared (then resolved for writing, or failed: see the bitmap's state
+// with StoredBase).
+std::shared_ptr<const uint8_t> TakeForRewrite(Bitmap& bitmap);
 
 // The bitmap's stored pixels when it has no deferred state; else null.
 uint8_t* StoredBase(const Bitmap& bitmap);

@@ -18,12 +18,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "gdi/compose/state.h"
+#include "gdi/compose/stream.h"
 #include "gdi/display.h"
 #include "host/accelerator.h"
 #include "screen.h"
 #include "shown.h"
-#include "state.h"
-#include "stream.h"
 
 namespace gdi::compose {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "rules.h"
-#include "runs.h"
+#include "gdi/compose/rules.h"
+#include "gdi/compose/runs.h"
+#include "gdi/compose/stream.h"
 #include "shown.h"
-#include "stream.h"
 
 namespace gdi::compose::screen {
 
