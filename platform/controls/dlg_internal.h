@@ -1,7 +1,7 @@
 // What the dialog manager, the controls, message boxes and the system menu
-// share among themselves (and the help program uses).  Everything here sits on the public
-// interface (win16.h) and on the core's user_internal.h, as a dialog
-// manager sits on USER.
+// share among themselves (and the help program uses).  Everything here sits
+// on the public interface (win16.h) and on the core's user_internal.h, as a
+// dialog manager sits on USER.
 #pragma once
 
 #include <map>

@@ -78,7 +78,7 @@ bool Blit(DrawContext& dst, RECT rect, BlitSource* src, int sx, int sy, const Co
     const RectList& pieces = Pieces(dst, rect);
     if (pieces.empty()) return true;
     const bool whole = CoversAll(pieces, dst.target);
-    std::shared_ptr<PixelStore> prior;  // rows still to be copied in, for a rewrite
+    std::shared_ptr<const uint8_t> prior;  // rows still to be copied in, for a rewrite
     Bitmap* from = src ? src->bitmap : nullptr;
     // A plain copy of a bitmap onto the screen, which may know what is there.
     const bool toScreen = dst.target.screen && from && rop == 0xCC && pieces.size() == 1;
@@ -108,7 +108,7 @@ bool Blit(DrawContext& dst, RECT rect, BlitSource* src, int sx, int sy, const Co
         if (!BrushPaint(dst, dst.dc->state.brush, paint)) paint = SolidPaint(dst, RGB(0, 0, 0));
         pattern = &paint;
     }
-    const uint8_t* before = prior ? prior->block.data : nullptr;
+    const uint8_t* before = prior.get();
     for (const RECT& piece : pieces) {
         RasterRect(dst.target, piece, pattern, src ? &src->rows : nullptr, sx + piece.left - rect.left,
                    sy + piece.top - rect.top, conversion, rop, before);

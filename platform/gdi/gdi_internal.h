@@ -21,30 +21,9 @@ namespace gdi {
 
 enum class Kind : uint8_t { Bitmap, Brush, Pen, Region, Font, Palette, Dc };
 
-namespace compose {
-// What deferred composition found in a store's pixels (compose/runs.h).
-struct Found;
-struct FreeFound {
-    void operator()(Found* found) const;
-};
-}  // namespace compose
-
-// Pixel memory, shared by bitmaps after a whole-bitmap copy until one of them
-// is written (the transparent blit saves its bitmap and copies it back each
-// time: sharing makes both copies free).
-struct PixelStore {
-    PixelBlock block;
-    // compose/ only, made there when first asked: what it found in these
-    // pixels, kept while they stay as they are.
-    std::unique_ptr<compose::Found, compose::FreeFound> found;
-    // compose/ only: nothing was written into the block yet, nor was it
-    // handed out for writing (a view's memory, taken but not needed).
-    bool untouched = false;
-    explicit PixelStore(PixelBlock b) : block(b) {}
-    PixelStore(const PixelStore&) = delete;
-    PixelStore& operator=(const PixelStore&) = delete;
-    ~PixelStore() { ReleasePixels(block, untouched); }
-};
+// Pixel memory as bitmaps share it (compose/store.h: deferred composition's
+// own, the only place that sees inside).
+struct PixelStore;
 
 // What a bitmap's pixels are: stored, or blits kept as descriptions
 // (compose/, the only place that sees inside).

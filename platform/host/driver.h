@@ -75,8 +75,9 @@ public:
         bool active;  // the platform's active window (the keyboard's)
         bool menu;    // a popup menu: it never takes the keyboard
         uint32_t owner = 0;  // the top-level window that owns it (a dialog's, a menu's); 0: none
+        bool topmost = false;  // of the topmost band (WS_EX_TOPMOST): above other programs' windows too
         bool operator==(const TopLevel& o) const {
-            return id == o.id && active == o.active && menu == o.menu && owner == o.owner &&
+            return id == o.id && active == o.active && menu == o.menu && owner == o.owner && topmost == o.topmost &&
                    rect.left == o.rect.left && rect.top == o.rect.top && rect.right == o.rect.right &&
                    rect.bottom == o.rect.bottom;
         }

@@ -71,7 +71,8 @@ void ArrangeTopLevels(host::Driver& d) {
             if (Window* w = Find(t); w && (w->style & WS_VISIBLE))
                 now.push_back({uint32_t(t),
                                host::Rect{w->window.left, w->window.top, w->window.right, w->window.bottom},
-                               t == ActiveWindow(), w->cls && w->cls->name == "#32768", uint32_t(w->owner)});
+                               t == ActiveWindow(), w->cls && w->cls->name == "#32768", uint32_t(w->owner),
+                               (w->exStyle & WS_EX_TOPMOST) != 0});
     if (now == last) return;
     last = now;
     d.ArrangeTopLevels(now);

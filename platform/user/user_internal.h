@@ -1,5 +1,8 @@
 // What the parts of USER offer one another: the message machinery of the
-// core, and the dialog manager's entry points that the core calls.
+// core (user/), which the dialog manager and the controls (controls/) and the
+// help program (help/) build on, and the few entries of the controls that the
+// core calls (the system's classes, the menus).  It is all the folders above
+// see of the core.
 #pragma once
 
 #include <cstdint>

@@ -70,17 +70,13 @@ protected:
             GTEST_SKIP() << "Xvfb, xdotool, xsetroot and ImageMagick's import are needed";
         x_ = std::make_unique<xvfb::Server>(dir_.path + "/xvfb.log", "640x480x24");
         if (!x_->Ok()) GTEST_SKIP() << x_->Error();
-        windir_ = dir_.path + "/windows";
-        mkdir(windir_.c_str(), 0777);
+        windir_ = xvfb::WindowsDirectory(dir_.path);
     }
     void TearDown() override { process::Kill(uhr_); }
 
     void Start(const std::string& scale, const std::string& ini) {
         e2e::Spit(windir_ + "/control.ini", ini);
-        uhr_ = process::Spawn({e2e::UhrPath(), "/c"},
-                              {{"DISPLAY", x_->Name()}, {"UHR_HOST", "sdl"}, {"UHR_WINDIR", windir_},
-                               {"UHR_SCREEN", ""}, {"UHR_SCRIPT", ""}, {"UHR_SCALE", scale},
-                               {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+        uhr_ = process::Spawn({e2e::UhrPath(), "/c"}, xvfb::UhrEnvironment(*x_, windir_, {{"UHR_SCALE", scale}}),
                               dir_.path + "/uhr.log");
     }
     // The same configure mode run headless on the platform's screen, for

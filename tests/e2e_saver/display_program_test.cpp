@@ -45,18 +45,16 @@ protected:
         if (!xvfb::Have({"Xvfb", "import"})) GTEST_SKIP() << "Xvfb and ImageMagick's import are needed";
         x_ = std::make_unique<xvfb::Server>(dir_.path + "/xvfb.log", "640x480x24");
         if (!x_->Ok()) GTEST_SKIP() << x_->Error();
-        windir_ = dir_.path + "/windows";
-        mkdir(windir_.c_str(), 0777);
+        windir_ = xvfb::WindowsDirectory(dir_.path);
     }
     void TearDown() override {
         process::Kill(uhr_);
         if (display_) XCloseDisplay(display_);
     }
     std::vector<std::pair<std::string, std::string>> Env() const {
-        return {{"DISPLAY", x_->Name()},      {"UHR_HOST", ""},          {"UHR_WINDIR", windir_},
-                {"UHR_SCREEN", ""},           {"UHR_SCRIPT", ""},        {"UHR_CLOCK", "10:10:15"},
-                {"XSCREENSAVER_WINDOW", ""},  {"SDL_AUDIODRIVER", "dummy"},
-                {"ASAN_OPTIONS", "detect_leaks=0"}};
+        // The switches choose the host themselves.
+        return xvfb::UhrEnvironment(*x_, windir_,
+                                    {{"UHR_HOST", ""}, {"UHR_CLOCK", "10:10:15"}, {"XSCREENSAVER_WINDOW", ""}});
     }
 
     e2e::TempDir dir_;
@@ -137,6 +135,20 @@ TEST_F(DisplayProgram, ABadSwitchOrWindowIsOneLineAndStatusTwo) {
         EXPECT_NE(std::string::npos, out.find(c.names)) << out;
         EXPECT_EQ(1, std::count(out.begin(), out.end(), '\n')) << out;
     }
+    // A window that shows nothing drawn into it.
+    display_ = XOpenDisplay(x_->Name().c_str());
+    ASSERT_NE(nullptr, display_);
+    XSetWindowAttributes none = {};
+    Window inputOnly = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 100, 100, 0, 0, InputOnly,
+                                     CopyFromParent, 0, &none);
+    XSync(display_, False);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", inputOnly);
+    pid_t inputOnlyRun = Spawn({e2e::UhrPath(), "-window-id", id}, Env(), dir_.path + "/bad.log");
+    EXPECT_EQ(2, WaitFor(inputOnlyRun, 30000));
+    std::string said = e2e::Slurp(dir_.path + "/bad.log");
+    EXPECT_NE(std::string::npos, said.find("input-only")) << said;
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
     // A daemon's window id that is no number.
     auto env = Env();
     env.push_back({"XSCREENSAVER_WINDOW", "window"});

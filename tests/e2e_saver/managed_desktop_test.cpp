@@ -5,12 +5,12 @@
 // server of two Xinerama screens.  Skipped without Xvfb, xdotool, import,
 // xprop and the manager.
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "saver_view.h"
 #include "screen_wait.h"
@@ -18,7 +18,7 @@
 #include "support/xvfb.h"
 
 // Last: Xlib defines names (None, Status) that other headers use.
-#include <X11/Xlib.h>
+#include "support/x_probe.h"
 #include <X11/Xutil.h>
 
 namespace {
@@ -52,30 +52,21 @@ saver::Box FaceBox(const e2e::Image& image) {
     return rows >= 20 ? b : saver::Box{};
 }
 
-Window Topmost(Display* x) {
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window top = 0;
-    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n) && n > 0) top = children[n - 1];
-    if (children) XFree(children);
-    return top;
-}
-
-bool KeyboardFree(Display* x) {
-    int got = XGrabKeyboard(x, DefaultRootWindow(x), True, GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (got == GrabSuccess) XUngrabKeyboard(x, CurrentTime);
-    XSync(x, False);
-    return got == GrabSuccess;
-}
+using xprobe::KeyboardFree;
+using xprobe::Topmost;
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 class Managed : public ::testing::TestWithParam<const char*> {
+public:
+    // The manager to start; the parameter's unless a fixture says otherwise.
+    virtual std::string Manager() const { return GetParam(); }
+
 protected:
     void SetUp() override {
         if (!xvfb::Have({"Xvfb", "xdotool", "import", "xprop", "xrandr"}))
             GTEST_SKIP() << "Xvfb, xdotool, xprop, xrandr and ImageMagick's import are needed";
-        std::string manager = GetParam();
+        std::string manager = Manager();
         if (manager != "none" && !xvfb::WindowManager::Have(manager)) GTEST_SKIP() << manager << " is needed";
         x_ = std::make_unique<xvfb::Server>(dir_.path + "/xvfb.log", std::to_string(kWidth) + "x" +
                                                                           std::to_string(kHeight) + "x24");
@@ -87,8 +78,7 @@ protected:
             wm_ = std::make_unique<xvfb::WindowManager>(*x_, manager, dir_.path + "/wm.log");
             ASSERT_TRUE(wm_->Ok()) << e2e::Slurp(dir_.path + "/wm.log");
         }
-        windir_ = dir_.path + "/windows";
-        mkdir(windir_.c_str(), 0777);
+        windir_ = xvfb::WindowsDirectory(dir_.path);
         display_ = XOpenDisplay(x_->Name().c_str());
         ASSERT_NE(nullptr, display_);
         XSetErrorHandler(IgnoreErrors);
@@ -101,10 +91,7 @@ protected:
     void Start(const char* ini) {
         e2e::Spit(windir_ + "/control.ini", ini);
         uhr_ = process::Spawn({e2e::UhrPath(), "/s"},
-                              {{"DISPLAY", x_->Name()}, {"UHR_HOST", "sdl"}, {"UHR_WINDIR", windir_},
-                               {"UHR_SCREEN", ""}, {"UHR_SCRIPT", ""}, {"UHR_CLOCK", "10:10:15"},
-                               {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
-                              log());
+                              xvfb::UhrEnvironment(*x_, windir_, {{"UHR_CLOCK", "10:10:15"}}), log());
     }
     std::string log() const { return dir_.path + "/uhr.log"; }
     std::string shot() const { return dir_.path + "/shot.png"; }
@@ -129,6 +116,22 @@ protected:
             return screen::ShowsTheSaver(i, kSide, &now) && (now.left != from.left || now.top != from.top);
         });
     }
+    // Key presses and releases of "a" sent to `window` by another client.
+    void SendKeys(Window window, int count) {
+        XKeyEvent k = {};
+        k.display = display_;
+        k.window = window;
+        k.root = DefaultRootWindow(display_);
+        k.same_screen = True;
+        k.keycode = XKeysymToKeycode(display_, XStringToKeysym("a"));
+        for (int i = 0; i < count; i++) {
+            k.type = KeyPress;
+            XSendEvent(display_, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&k));
+            k.type = KeyRelease;
+            XSendEvent(display_, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&k));
+        }
+        XSync(display_, False);
+    }
     Window SaverWindow() {
         std::string out = dir_.path + "/window.txt";
         x_->Run("xdotool search --pid " + std::to_string(uhr_) + " 2>/dev/null | tail -n 1 > " + out);
@@ -149,6 +152,12 @@ protected:
     Display* display_ = nullptr;
     std::string windir_;
     pid_t uhr_ = -1;
+};
+
+// The same desktop without a manager, for cases that need none.
+class FloodTest : public Managed {
+public:
+    std::string Manager() const override { return "none"; }
 };
 
 TEST_P(Managed, TheSaverCoversEveryMonitorAndRunsUntilThePointerMovesFourPixels) {
@@ -216,18 +225,38 @@ TEST_P(Managed, AProtectedSaverHoldsAgainstOtherProgramsAndPromptsOnThePrimaryMo
     EXPECT_TRUE(HoldsTheTop()) << "no new window after the saver's was destroyed";
     EXPECT_TRUE(ShowsTheSaver()) << e2e::Slurp(log());
 
-    // A key opens the prompt, wholly on the primary monitor; Escape closes it
-    // and the saver runs on.
+    // Keys another client sends to the window open no prompt.
+    SendKeys(SaverWindow(), 20);
+    ASSERT_TRUE(ShowsTheSaver(&box));
+    ASSERT_TRUE(MovesOn(box)) << "keys sent by another client opened the prompt";
+
+    // A key opens the prompt, wholly on the primary monitor, and the moving
+    // clock never paints over it (its text, above the caret's
+    // field); Escape closes it and the screen is the saver's alone at once.
     ASSERT_EQ(0, x_->Run("xdotool key a"));
     saver::Box prompt;
+    e2e::Image first;
     EXPECT_TRUE(screen::Eventually(*x_, shot(), [&](const e2e::Image& i) {
         prompt = FaceBox(i);
         return !prompt.Empty();
-    })) << "no prompt";
+    }, &first)) << "no prompt";
     EXPECT_GE(prompt.left, 0);
     EXPECT_LE(prompt.right, kPrimaryRight) << "the prompt lies across the monitors";
+    for (int look = 0; look < 4 && !prompt.Empty(); look++) {
+        e2e::Image later = x_->Shot(shot());
+        ASSERT_TRUE(later.Valid());
+        int rows = std::min(24, prompt.Height());  // the first lines of its text
+        EXPECT_EQ(screen::Crop(first, prompt.left, prompt.top, prompt.Width(), rows).pixels,
+                  screen::Crop(later, prompt.left, prompt.top, prompt.Width(), rows).pixels)
+            << "the prompt changed while it stood open";
+    }
     ASSERT_EQ(0, x_->Run("xdotool key Escape"));
-    EXPECT_TRUE(ShowsTheSaver()) << "the prompt stays after Escape";
+    // (A shot may catch the screen while it is being written: the next ones
+    // show the saver alone, long before the moving clock could wipe a
+    // remnant away.)
+    EXPECT_TRUE(screen::Eventually(*x_, shot(), [&](const e2e::Image& i) { return FaceBox(i).Empty(); }));
+    EXPECT_TRUE(xvfb::Within(5, [&] { return screen::ShowsTheSaver(x_->Shot(shot()), kSide); }))
+        << "a remnant of the prompt stays after Escape";
     XDestroyWindow(display_, popup);
     XDestroyWindow(display_, other);
     XSync(display_, False);
@@ -257,22 +286,122 @@ TEST_P(Managed, AKeyboardHeldByAnotherProgramOpensNoPrompt) {
     End();
 }
 
+TEST_P(Managed, ConfigureModeLiesOnThePrimaryMonitorFollowsTheFocusAndTakesTheFirstClick) {
+    // Where "Abbrechen" lies in the dialog, from the same dialog run headless.
+    e2e::Options o;
+    o.args = {"/c"};
+    o.screen = "1280x1024";
+    o.script = "wait 200\ntree\n";
+    e2e::Result r = e2e::Run(o);
+    ASSERT_EQ(1u, r.trees.size()) << r.err;
+    const e2e::TreeRecord *dialog = nullptr, *cancel = nullptr;
+    for (const auto& t : r.trees.back()) {
+        if (t.parent == 0 && t.text == "Quorbel: Uhr") dialog = &t;
+        if (t.parent != 0 && t.id == 2) cancel = &t;
+    }
+    ASSERT_TRUE(dialog && cancel);
+    const uint32_t kDesktop = 0x336699;
+    x_->Run("xsetroot -solid '#336699'");
+    e2e::Spit(windir_ + "/control.ini", "");
+    uhr_ = process::Spawn({e2e::UhrPath(), "/c"}, xvfb::UhrEnvironment(*x_, windir_), log());
+    // The dialog: what is not the desktop, wholly on the primary monitor.
+    const int width = dialog->rect[2] - dialog->rect[0], height = dialog->rect[3] - dialog->rect[1];
+    saver::Box seen;
+    auto captionNavy = [&](const e2e::Image& i) {
+        int navy = 0;
+        for (int x = seen.left; x < seen.right; x++) navy += i.At(x, seen.top + 10) == 0x000080u;
+        return navy;
+    };
+    ASSERT_TRUE(screen::Eventually(*x_, shot(), [&](const e2e::Image& i) {
+        seen = saver::Box{};
+        for (int y = 0; y < i.height; y++)
+            for (int x = 0; x < i.width; x++)
+                if (i.At(x, y) != kDesktop) {
+                    seen.left = std::min(seen.left, x);
+                    seen.right = std::max(seen.right, x + 1);
+                    seen.top = std::min(seen.top, y);
+                    seen.bottom = std::max(seen.bottom, y + 1);
+                }
+        return seen.Width() == width && seen.Height() == height && captionNavy(i) > width / 2;
+    })) << "the dialog is not shown whole and active: " << seen.left << "," << seen.top << " " << seen.Width()
+        << "x" << seen.Height() << "\n" << e2e::Slurp(log());
+    EXPECT_LE(seen.right, kPrimaryRight) << "the dialog lies across the monitors";
+    // Another program takes the keyboard: the caption is drawn inactive.
+    // (On the other monitor, where the manager must leave it.)
+    Window other = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 1500, 100, 300, 200, 0, 0, 0xFFFFFF);
+    XStoreName(display_, other, "another program");
+    XSizeHints hints = {};
+    hints.flags = USPosition | USSize;
+    hints.x = 1500;
+    hints.y = 100;
+    hints.width = 300;
+    hints.height = 200;
+    XSetWMNormalHints(display_, other, &hints);
+    XMapRaised(display_, other);
+    XSync(display_, False);
+    ASSERT_TRUE(xvfb::Within(30, [&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(display_, other, &a) && a.map_state == IsViewable;
+    }));
+    ASSERT_EQ(0, x_->Run("xdotool windowfocus --sync " + std::to_string(other)));
+    EXPECT_TRUE(screen::Eventually(*x_, shot(), [&](const e2e::Image& i) { return captionNavy(i) == 0; }))
+        << "the caption stays active while another program has the keyboard";
+    // One click on "Abbrechen" ends configure mode.
+    int x = seen.left + (cancel->rect[0] + cancel->rect[2]) / 2 - dialog->rect[0];
+    int y = seen.top + (cancel->rect[1] + cancel->rect[3]) / 2 - dialog->rect[1];
+    ASSERT_EQ(0, x_->Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"));
+    EXPECT_EQ(1, process::WaitFor(uhr_, 30000)) << "the first click on the inactive dialog was swallowed";
+    uhr_ = -1;
+    XDestroyWindow(display_, other);
+    XSync(display_, False);
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, Managed, ::testing::Values("none", "openbox", "xfwm4"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_F(FloodTest, AFloodOfSentEventsIsDrainedAndASignalStillEndsTheSaver) {
+    Start(kProtected);
+    saver::Box box;
+    ASSERT_TRUE(ShowsTheSaver(&box)) << e2e::Slurp(log());
+    ASSERT_TRUE(HoldsTheTop());
+    // 100 000 key pairs another client sends: no prompt, and the saver runs on.
+    SendKeys(SaverWindow(), 100000);
+    ASSERT_TRUE(MovesOn(box)) << "the flood stalled the saver or opened the prompt";
+    ASSERT_TRUE(ShowsTheSaver(&box));
+    // A signal in the middle of another flood ends it.
+    std::thread flood([&] {
+        Display* other = XOpenDisplay(x_->Name().c_str());
+        if (!other) return;
+        XKeyEvent k = {};
+        k.display = other;
+        k.window = SaverWindow();
+        k.root = DefaultRootWindow(other);
+        k.same_screen = True;
+        k.keycode = XKeysymToKeycode(other, XStringToKeysym("a"));
+        for (int i = 0; i < 100000; i++) {
+            k.type = i % 2 ? KeyRelease : KeyPress;
+            XSendEvent(other, k.window, True, KeyPressMask | KeyReleaseMask, reinterpret_cast<XEvent*>(&k));
+            if (i % 1000 == 0) XFlush(other);
+        }
+        XSync(other, False);
+        XCloseDisplay(other);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(uhr_, SIGTERM);
+    int status = process::WaitFor(uhr_, 10000);
+    flood.join();
+    EXPECT_EQ(0, status) << "SIGTERM during the flood did not end the saver\n" << e2e::Slurp(log());
+    uhr_ = -1;
+}
 
 TEST(Xinerama, TheSaverCoversBothScreensAndRunsUntilInput) {
     if (!xvfb::Have({"Xvfb", "xdotool", "import"})) GTEST_SKIP() << "Xvfb, xdotool and import are needed";
     e2e::TempDir dir;
     xvfb::Server x(dir.path + "/xvfb.log", std::vector<std::string>{"1280x1024x24", "1280x1024x24"});
     if (!x.Ok()) GTEST_SKIP() << x.Error();
-    std::string windir = dir.path + "/windows";
-    mkdir(windir.c_str(), 0777);
+    std::string windir = xvfb::WindowsDirectory(dir.path);
     ASSERT_EQ(0, x.Run("xdotool mousemove 600 500"));
-    pid_t uhr = process::Spawn({e2e::UhrPath(), "/s"},
-                               {{"DISPLAY", x.Name()}, {"UHR_HOST", "sdl"}, {"UHR_WINDIR", windir},
-                                {"UHR_SCREEN", ""}, {"UHR_SCRIPT", ""}, {"SDL_AUDIODRIVER", "dummy"},
-                                {"ASAN_OPTIONS", "detect_leaks=0"}},
-                               dir.path + "/uhr.log");
+    pid_t uhr = process::Spawn({e2e::UhrPath(), "/s"}, xvfb::UhrEnvironment(x, windir), dir.path + "/uhr.log");
     saver::Box first, later;
     EXPECT_TRUE(screen::Eventually(x, dir.path + "/a.png", [&](const e2e::Image& i) {
         return screen::ShowsTheSaver(i, kSide, &first);

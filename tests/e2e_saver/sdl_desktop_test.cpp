@@ -2,7 +2,6 @@
 // switch unmaps and maps it again, and what comes back is what was shown; the
 // tick count the saver seeds its start from counts from the system's start,
 // so that every run starts elsewhere.  Skipped without Xvfb, xdotool, import.
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -20,48 +19,17 @@
 #include "support/xvfb.h"
 
 // Last: Xlib defines names (None, Status) that other headers use.
-#include <X11/Xlib.h>
+#include "support/x_probe.h"
 #ifdef UHR_HAVE_XFIXES
 #include <X11/extensions/Xfixes.h>
 #endif
 
 namespace {
 
-// Whether another program could take the keyboard now: it grabs it and, when
-// that worked, lets go again at once.
-bool KeyboardFree(Display* x) {
-    int got = XGrabKeyboard(x, DefaultRootWindow(x), True, GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (got == GrabSuccess) XUngrabKeyboard(x, CurrentTime);
-    XSync(x, False);
-    return got == GrabSuccess;
-}
-
-bool PointerFree(Display* x) {
-    int got = XGrabPointer(x, DefaultRootWindow(x), True, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0,
-                           CurrentTime);
-    if (got == GrabSuccess) XUngrabPointer(x, CurrentTime);
-    XSync(x, False);
-    return got == GrabSuccess;
-}
-
-// The top-level window above all others.
-Window Topmost(Display* x) {
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window top = 0;
-    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n) && n > 0) top = children[n - 1];
-    if (children) XFree(children);
-    return top;
-}
-
-bool Within(int seconds, const std::function<bool()>& check) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    do {
-        if (check()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < end);
-    return false;
-}
+using xprobe::KeyboardFree;
+using xprobe::PointerFree;
+using xprobe::Topmost;
+using xvfb::Within;
 
 class Desktop : public ::testing::Test {
 protected:
@@ -70,16 +38,12 @@ protected:
             GTEST_SKIP() << "Xvfb, xdotool and ImageMagick's import are needed";
         x_ = std::make_unique<xvfb::Server>(dir_.path + "/xvfb.log", "640x480x24");
         if (!x_->Ok()) GTEST_SKIP() << x_->Error();
-        windir_ = dir_.path + "/windows";
-        mkdir(windir_.c_str(), 0777);
+        windir_ = xvfb::WindowsDirectory(dir_.path);
     }
     void TearDown() override { process::Kill(uhr_); }
 
     void Start(const char* mode) {
-        uhr_ = process::Spawn({e2e::UhrPath(), mode},
-                              {{"DISPLAY", x_->Name()}, {"UHR_HOST", "sdl"}, {"UHR_WINDIR", windir_},
-                               {"UHR_SCREEN", ""}, {"UHR_SCRIPT", ""}, {"UHR_CLOCK", "10:10:15"},
-                               {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+        uhr_ = process::Spawn({e2e::UhrPath(), mode}, xvfb::UhrEnvironment(*x_, windir_, {{"UHR_CLOCK", "10:10:15"}}),
                               log());
     }
     std::string log() const { return dir_.path + "/uhr.log"; }

@@ -17,6 +17,11 @@
 //     xvfb::WindowManager wm(x, "openbox", log);       // or "xfwm4"; waits until it manages the screen
 //     xvfb::Monitors m(x, {"1280x1024+0+0", "1280x1024+1280+0"}, log);  // RandR monitors, the first primary
 //
+// and the built program on it:
+//
+//     std::string windir = xvfb::WindowsDirectory(dir.path);           // dir/windows, made
+//     process::Spawn({e2e::UhrPath(), "/s"}, xvfb::UhrEnvironment(x, windir, {{"UHR_CLOCK", "10:10:15"}}), log);
+//
 // Xvfb picks a free display number itself (-displayfd) and writes it once it
 // accepts connections, so two tests, two CI runs or a person's own X server
 // starting at the same moment never race for a number.  The display ends
@@ -26,6 +31,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +42,7 @@
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/e2e.h"
@@ -172,6 +179,26 @@ private:
     std::string name_;
     std::string error_;
 };
+
+// The Windows directory `dir`/windows, made; its path.
+inline std::string WindowsDirectory(const std::string& dir) {
+    std::string windir = dir + "/windows";
+    mkdir(windir.c_str(), 0777);
+    return windir;
+}
+
+// The environment that runs the built program on the sdl host on this
+// display with this Windows directory (no screen size, script or clock of
+// the test's own), and `more` variables (an empty value unsets one).
+inline std::vector<std::pair<std::string, std::string>> UhrEnvironment(
+    const Server& x, const std::string& windir, std::vector<std::pair<std::string, std::string>> more = {}) {
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"DISPLAY", x.Name()},  {"UHR_HOST", "sdl"},           {"UHR_WINDIR", windir},
+        {"UHR_SCREEN", ""},     {"UHR_SCRIPT", ""},            {"UHR_CLOCK", ""},
+        {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+}
 
 // Whether `check` holds within `seconds`, tried every 50 ms.
 inline bool Within(int seconds, const std::function<bool()>& check) {

@@ -66,10 +66,11 @@ enum class Access {
 [[nodiscard]] bool Resolve(Bitmap& bitmap, Access access);
 
 // For a write over the whole of a shared bitmap that reads what it replaces:
-// the bitmap gets fresh memory and the old comes back, for the writer to copy
-// its rows in as it goes.  Null when not shared (then resolved for writing,
-// or failed: see the bitmap's state with StoredBase).
-std::shared_ptr<PixelStore> TakeForRewrite(Bitmap& bitmap);
+// the bitmap gets fresh memory and its old pixels come back (kept while the
+// pointer lives), for the writer to copy its rows in as it goes.  Null when
+// not shared (then resolved for writing, or failed: see the bitmap's state
+// with StoredBase).
+std::shared_ptr<const uint8_t> TakeForRewrite(Bitmap& bitmap);
 
 // The bitmap's stored pixels when it has no deferred state; else null.
 uint8_t* StoredBase(const Bitmap& bitmap);

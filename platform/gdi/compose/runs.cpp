@@ -395,24 +395,15 @@ std::unique_ptr<Runs> TakeSpare(size_t pixels) {
     return std::unique_ptr<Runs>(std::exchange(spare, nullptr));
 }
 
-// The store's record of what was found in it, made when first asked for;
-// null when out of memory.
-Found* FoundOf(PixelStore& store) {
-    if (!store.found) store.found.reset(new (std::nothrow) Found);
-    return store.found.get();
-}
-
 }  // namespace
 
 const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint32_t key) {
     if (width <= 0 || height <= 0 || stride * static_cast<size_t>(height) > store.block.bytes) return nullptr;
-    Found* found = FoundOf(store);
-    if (!found) return nullptr;
-    Runs* runs = found->runs.get();
+    Runs* runs = store.runs.get();
     if (!runs || runs->key != key || runs->width != width || runs->height != height || runs->stride != stride) {
         const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
         try {
-            std::unique_ptr<Runs> fresh(found->runs.release());
+            std::unique_ptr<Runs> fresh(store.runs.release());
             if (!fresh) fresh = TakeSpare(pixels);
             if (!fresh) fresh = std::make_unique<Runs>();
             fresh->key = key;
@@ -423,22 +414,20 @@ const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint
             fresh->numbered = false;
             fresh->room = std::max(fresh->room, pixels);
             Find(*fresh, store.block.data);
-            found->runs.reset(fresh.release());
+            store.runs.reset(fresh.release());
         } catch (const std::bad_alloc&) {
-            found->runs.reset();
+            store.runs.reset();
             delete std::exchange(Spare(), nullptr);
             return nullptr;
         }
-        runs = found->runs.get();
+        runs = store.runs.get();
     }
     return runs->worth ? runs : nullptr;
 }
 
 bool FindPlainRow(PixelStore& store, size_t stride, int width, int height, int y, uint32_t& pixel) {
+    PlainRows& plain = store.plain;
     if (width <= 0 || y < 0 || y >= height || stride * static_cast<size_t>(height) > store.block.bytes) return false;
-    Found* found = FoundOf(store);
-    if (!found) return false;
-    PlainRows& plain = found->plain;
     if (plain.width != width || plain.stride != stride || plain.rows.size() != static_cast<size_t>(height)) {
         try {
             plain.rows.assign(static_cast<size_t>(height), 0);
@@ -464,14 +453,11 @@ bool FindPlainRow(PixelStore& store, size_t stride, int width, int height, int y
 
 void Changed(PixelStore& store) {
     store.untouched = false;
-    if (store.found) {
-        store.found->runs.reset();
-        store.found->plain.width = 0;
-    }
+    store.runs.reset();
+    store.plain.width = 0;
 }
 
 void FreeRuns::operator()(Runs* runs) const { Keep(runs); }
-void FreeFound::operator()(Found* found) const { delete found; }
 
 }  // namespace compose
 }  // namespace gdi

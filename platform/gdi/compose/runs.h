@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "gdi/compose/store.h"
 #include "gdi/gdi_internal.h"
 
 namespace gdi {
@@ -56,26 +57,6 @@ struct Runs {
     // `d`, row y at d + y * dstride.
     void Overlay(const uint8_t* base, uint8_t* d, size_t dstride) const;
 };
-// A store's runs go back for the next store to find its own in their room.
-struct FreeRuns {
-    void operator()(Runs* runs) const;
-};
-
-// Which of a store's rows are all of one colour.
-struct PlainRows {
-    int width = 0;  // the pixels of a row they were found over
-    size_t stride = 0;
-    std::vector<uint64_t> rows;  // row y: 0 not looked at yet, kMixed, else kPlain | its pixel
-    static constexpr uint64_t kMixed = 1;
-    static constexpr uint64_t kPlain = uint64_t{1} << 32;
-};
-
-// What was found in a store's pixels (PixelStore::found), while they stay as
-// they are: the runs of non-key pixels, the rows of one colour.
-struct Found {
-    std::unique_ptr<Runs, FreeRuns> runs;
-    PlainRows plain;
-};
 
 // The runs of the colour pixels of `store` (rows of `stride` bytes, `width` x
 // `height`) that are not `key`: found on first use, then kept until the
@@ -93,8 +74,7 @@ const Runs* RunsOf(PixelStore& store, size_t stride, int width, int height, uint
 // for every span a step writes).
 bool FindPlainRow(PixelStore& store, size_t stride, int width, int height, int y, uint32_t& pixel);
 inline bool PlainRow(PixelStore& store, size_t stride, int width, int height, int y, uint32_t& pixel) {
-    if (!store.found) return FindPlainRow(store, stride, width, height, y, pixel);
-    const PlainRows& plain = store.found->plain;
+    const PlainRows& plain = store.plain;
     if (plain.width == width && plain.stride == stride && y >= 0 && plain.rows.size() == static_cast<size_t>(height) &&
         y < height) {
         const uint64_t row = plain.rows[static_cast<size_t>(y)];

@@ -198,7 +198,7 @@ bool ClaimForView(PixelState& s) {
     return true;
 }
 
-std::shared_ptr<PixelStore> TakeForRewrite(Bitmap& bitmap) {
+std::shared_ptr<const uint8_t> TakeForRewrite(Bitmap& bitmap) {
     PixelState& s = *bitmap.pixels;
     Detach(s);
     if (!Materialise(s) || s.store.use_count() < 2) return nullptr;
@@ -206,7 +206,8 @@ std::shared_ptr<PixelStore> TakeForRewrite(Bitmap& bitmap) {
     if (!fresh) return nullptr;
     std::shared_ptr<PixelStore> old = std::move(s.store);
     s.store = std::move(fresh);
-    return old;
+    const uint8_t* pixels = old->block.data;
+    return std::shared_ptr<const uint8_t>(std::move(old), pixels);
 }
 
 uint8_t* StoredBase(const Bitmap& bitmap) {

@@ -19,6 +19,7 @@
 
 #include "gdi/compose/compose.h"
 #include "gdi/compose/rules.h"
+#include "gdi/compose/store.h"
 
 namespace gdi {
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "clock.h"
@@ -47,7 +49,7 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     // A click that activates a window goes through, as the default answer
     // to WM_MOUSEACTIVATE has it; SDL would drop it.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    StartSignalWatch();
+    StartSignalWatch(!settings.nativeWindows && !settings.displayProgram);
     // The saver seeds its start from the tick count: counted from the
     // program's start it is nearly the same in every run.
     CountTicksFromSystemStart();
@@ -143,18 +145,25 @@ void SdlDriver::ScreenPoint(const View* view, int x, int y, int& sx, int& sy) co
     sy = (view ? view->rect.top : 0) + down(y);
 }
 
-void SdlDriver::StartSignalWatch() {
+void SdlDriver::StartSignalWatch(bool saver) {
     int fd = EndSignalFd();
     if (fd < 0) return;
     // SDL's wait knows nothing of our pipe; an event pushed from a thread
     // (SDL_PushEvent is safe there, unlike in a signal handler) ends it.
-    std::thread([fd] {
+    std::thread([fd, saver] {
         pollfd p = {fd, POLLIN, 0};
         while (poll(&p, 1, -1) < 0 && errno == EINTR) {
         }
         SDL_Event quit = {};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
+        if (!saver) return;
+        // The saver has nothing to keep when it ends (no file is written):
+        // should SDL still be busy reading what other clients flood its
+        // window with, the signal ends the process all the same, as the
+        // saver ends on it, and the X server lets go of what it held.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSaverEndsWithin));
+        std::_Exit(0);
     }).detach();
 }
 

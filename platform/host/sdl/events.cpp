@@ -14,6 +14,10 @@
 namespace host::sdl {
 namespace {
 
+// Sent input taken out at most at each read of the connection, so that the
+// saver goes on drawing between reads during a flood.
+constexpr int kDropAtMost = 50000;
+
 bool ButtonOf(Uint8 sdlButton, Button* button) {
     switch (sdlButton) {
     case SDL_BUTTON_LEFT: *button = Button::Left; return true;
@@ -59,6 +63,7 @@ bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
     windows_->Ready(true);
     for (;;) {
         windows_->Watch(true);
+        EndFirst();
         if (TakePending(event)) return true;
         if (windows_->FocusLeft()) {
             Event lost;
@@ -85,6 +90,13 @@ bool SdlDriver::WaitEvent(std::optional<uint32_t> deadline, Event& event) {
     }
 }
 
+void SdlDriver::EndFirst() {
+    // An ending signal goes before all input still queued: a flood of
+    // events (another client's, say) must not hold it up.
+    Event end;
+    if (TakeEndRequest(end)) pending_.push_front(end);
+}
+
 bool SdlDriver::PollEvent(Event& event) {
     if (!windows_->Ready(false)) {
         // No window yet, so no input; only an ending signal.
@@ -92,6 +104,7 @@ bool SdlDriver::PollEvent(Event& event) {
         return TakeEndRequest(event);
     }
     windows_->Watch(false);
+    EndFirst();
     SDL_Event e;
     while (!TakePending(event)) {
         if (!NextSdlEvent(e)) return false;
@@ -101,6 +114,8 @@ bool SdlDriver::PollEvent(Event& event) {
 }
 
 void SdlDriver::Pump() {
+    if (windows_ && windows_->DropsSentInput() && !views_.empty())
+        x11::DropSentInput(x11::WindowOf(views_.front().window), kDropAtMost);
     SDL_PumpEvents();
     lastPump_ = lastLook_ = Ticks();
     pumped_ = true;
@@ -201,6 +216,14 @@ void SdlDriver::Translate(const SDL_Event& e) {
         if (TakeEndRequest(end)) Push(end);
         return;
     }
+    // SDL's word of each X event comes before the events SDL makes of it
+    // (when a protected saver asked for it): what another client sent
+    // never reaches the prompt.
+    if (e.type == SDL_SYSWMEVENT) {
+        sentByAClient_ = x11::SentByAClient(e);
+        return;
+    }
+    if (sentByAClient_ && e.type != SDL_WINDOWEVENT) return;
     // A display program takes no input: the daemon does.
     if (!windows_->TakesInput() && e.type != SDL_WINDOWEVENT) return;
     switch (e.type) {

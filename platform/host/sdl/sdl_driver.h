@@ -72,6 +72,7 @@ public:
         SDL_Window* window = nullptr;
         uint32_t id = 0;  // the platform's window; 0 for the whole screen
         Rect rect;        // in screen pixels
+        bool above = false;  // the window manager keeps it above other programs' windows
     };
     std::vector<View>& Views() { return views_; }
     int Scale() const { return scale_; }
@@ -115,7 +116,10 @@ public:
 private:
     // driver.cpp: a thread that turns an ending signal into SDL_QUIT, so
     // that a wait for SDL's events ends at once.
-    void StartSignalWatch();
+    // The saver (`saver`) ends within kSaverEndsWithin ms of the signal
+    // however busy the display keeps it.
+    void StartSignalWatch(bool saver);
+    static constexpr int kSaverEndsWithin = 500;
     View* ViewOf(Uint32 sdlWindowId);
     // Screen pixels of a point in a view's window (of the pointer on the
     // desktop when the event names no window of ours).
@@ -132,6 +136,8 @@ private:
 
     // events.cpp
     bool TakePending(Event& event);
+    // The end request of a signal that came, before everything else queued.
+    void EndFirst();
     // SDL's next event without waiting; the display's connection is read
     // only when it has something.
     bool NextSdlEvent(SDL_Event& e);
@@ -177,6 +183,7 @@ private:
     int displayFd_ = kFdUnknown;
     int lastX_ = -1;
     int lastY_ = -1;
+    bool sentByAClient_ = false;  // the X event SDL reads now was sent by another client
 };
 
 // The changed rectangles as the display is sent them: one below another and

@@ -45,6 +45,12 @@ void TopLevelWindows::Arrange(const std::vector<TopLevel>& topFirst) {
             view = *found;
             Place(t, view);
         }
+        // A window of the topmost band stays above other programs' windows
+        // too: the window manager is asked to keep it there, and to stop.
+        if (!t.menu && view.above != t.topmost) {
+            SDL_SetWindowAlwaysOnTop(view.window, t.topmost ? SDL_TRUE : SDL_FALSE);
+            view.above = t.topmost;
+        }
         view.rect = t.rect;
         arranged.push_back(view);
     }

@@ -153,6 +153,8 @@ void WholeScreen::Closing() {
 
 void WholeScreen::StartHolding() {
     hold_ = x11::Hold::Take(window_);
+    // Each X event's origin, so that input another client sends is dropped.
+    if (hold_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 void WholeScreen::Watch(bool waiting) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "gdi/compose/store.h"
 #include "gdi/gdi_internal.h"
 
 namespace host {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "signals.h"
 #include "x11.h"
 
 namespace host::sdl::x11 {
@@ -82,6 +83,30 @@ bool PointerIn(const XWindow& window, int& x, int& y) {
     int rx = 0, ry = 0;
     unsigned mask = 0;
     return XQueryPointer(window.display, window.window, &root, &child, &rx, &ry, &x, &y, &mask);
+}
+
+namespace {
+
+Bool IsSentInput(Display*, XEvent* e, XPointer) {
+    if (!e->xany.send_event) return False;
+    switch (e->type) {
+    case KeyPress: case KeyRelease: case ButtonPress: case ButtonRelease: case MotionNotify: return True;
+    default: return False;
+    }
+}
+
+}  // namespace
+
+void DropSentInput(const XWindow& window, int most) {
+    if (!window) return;
+    XEvent e;
+    for (int i = 0; i < most && !EndRequested() && XCheckIfEvent(window.display, &e, IsSentInput, nullptr); ++i) {
+    }
+}
+
+bool SentByAClient(const SDL_Event& e) {
+    if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+    return e.syswm.msg->msg.x11.event.xany.send_event != 0;
 }
 
 void SurviveProtocolErrors(bool quietly) {

@@ -56,6 +56,14 @@ void TakeFocus(const XWindow& window);
 // Where the server has the pointer, against the window; false when it is
 // not on the window's screen.
 bool PointerIn(const XWindow& window, int& x, int& y);
+// Takes out of the connection's queue, before SDL reads them, the input
+// events another client sent (XSendEvent): at most `most`, fewer once an
+// ending signal came.  A flood of them then costs a scan each, not SDL's
+// handling and a place in its queue.
+void DropSentInput(const XWindow& window, int most);
+// SDL's word of an X event (SDL_SYSWMEVENT, once enabled): whether another
+// client made it up and sent it (XSendEvent) rather than the server.
+bool SentByAClient(const SDL_Event& e);
 
 // Makes an X protocol error (a request about a window another client has
 // destroyed in the meantime, say) a line on stderr instead of the end of the
