@@ -54,6 +54,7 @@ struct zwp_keyboard_shortcuts_inhibit_manager_v1;
 struct zwp_keyboard_shortcuts_inhibitor_v1;
 struct zwlr_input_inhibit_manager_v1;
 struct zwlr_input_inhibitor_v1;
+struct wl_cursor_theme;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -125,8 +126,10 @@ struct Buffer {
 struct View {
     WaylandDriver* driver = nullptr;
     wl_surface* surface = nullptr;
-    // saver mode
+    // saver mode: the output it is for, and the one the compositor shows it
+    // on (a full-screen window may show on another for a moment first)
     Output* output = nullptr;
+    Output* shownOn = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     // full screen, or configure mode
     xdg_surface* xdgSurface = nullptr;
@@ -207,6 +210,8 @@ public:
     void SeatCapabilities(uint32_t caps);
     void Pinged(xdg_wm_base* base, uint32_t serial);
     void ToplevelClose(View& view);
+    void SurfaceEntered(View& view, wl_output* output);
+    void SurfaceLeft(View& view, wl_output* output);
 
     xdg_wm_base* WmBase() const { return wmBase_; }
 
@@ -243,8 +248,13 @@ private:
     // input.cpp
     void BindSeat();
     void HidePointerOn(uint32_t serial);
+    // The pointer's image over our surfaces: the cursor theme's arrow, or none.
+    void SetPointerImage(uint32_t serial);
+    void FreeCursor();
     View* ViewOf(wl_surface* surface);
     void MoveTo(int x, int y);
+    // A point of a surface (its logical pixels) on the screen.
+    void ScreenPoint(const View& view, double x, double y, int& sx, int& sy) const;
     void RepeatDue();
     void StartRepeat(uint32_t key);
     void FocusSettled();
@@ -298,6 +308,8 @@ private:
     bool pointerKnown_ = false;
     int lastX_ = 0, lastY_ = 0;
     bool pointerHidden_ = false;
+    wl_cursor_theme* cursorTheme_ = nullptr;
+    wl_surface* cursorSurface_ = nullptr;
     // The keyboard.
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
