@@ -125,6 +125,12 @@ bool WaylandDriver::Open(const Settings& settings, std::string& error) {
                 "(UHR_HOST=headless runs without one)";
         return false;
     }
+    // A display named relative to the runtime directory needs one; without
+    // it the library would print a line of its own before ours.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (settings.waylandDisplay[0] != '/' && !std::getenv("WAYLAND_SOCKET") && (!runtime || runtime[0] != '/'))
+        return Fail(error, "cannot open the display \"" + settings.waylandDisplay +
+                               "\": XDG_RUNTIME_DIR is not set to a directory (UHR_HOST=headless runs without one)");
     display_ = wl_display_connect(settings.waylandDisplay.c_str());
     if (!display_) {
         int e = errno;
