@@ -3,6 +3,7 @@
 // keyboard.  Skipped where sway has no Xwayland.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "e2e_saver/saver_view.h"
@@ -13,12 +14,20 @@ namespace {
 void CoverAndEnd(bool key) {
     sway::Options options;
     options.xwayland = true;
-    wayland::Session s(options);
-    if (!s.Ok()) {
-        GTEST_SKIP() << s.Error();
-        return;
+    // sway picks its X display number as it starts, beside the other
+    // tests' X servers; one that lost a race for a number has no Xwayland,
+    // and a fresh one is asked for.
+    std::unique_ptr<wayland::Session> session;
+    std::string x;
+    for (int attempt = 0; attempt < 3 && x.empty(); attempt++) {
+        session = std::make_unique<wayland::Session>(options);
+        if (!session->Ok()) {
+            GTEST_SKIP() << session->Error();
+            return;
+        }
+        x = session->Wl().XDisplay();
     }
-    std::string x = s.Wl().XDisplay();
+    wayland::Session& s = *session;
     ASSERT_FALSE(x.empty()) << e2e::Slurp(s.Wl().Log());
     std::string uhr = s.Wl().Program(e2e::UhrPath());
     std::string windir = s.Wl().MakeDir("windows");
