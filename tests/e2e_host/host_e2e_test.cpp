@@ -100,6 +100,23 @@ TEST(HostSettings, ADisplayThatCannotBeOpenedOrNoneAtAllIsSaidWithStatus2) {
     }
 }
 
+// SDL has no framebuffer on a Wayland display: the sdl host named there says
+// so in one line (and which host runs there) instead of showing nothing.
+TEST(HostSettings, TheSdlHostOnAWaylandDisplayAloneSaysWhyWithStatus2) {
+    for (const char* mode : {"/s", "/c"}) {
+        e2e::Options o;
+        o.args = {mode};
+        o.useScript = false;
+        o.timeoutSeconds = 20;
+        o.env = {{"UHR_HOST", "sdl"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wayland-0"}};
+        e2e::Result r = e2e::Run(o);
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(LineCount(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find("UHR_HOST=wayland"), std::string::npos) << r.err;
+    }
+}
+
 // --help and --version print on stdout and end with 0, with a display that
 // cannot be opened, with none, and before any host setting is looked at.
 TEST(HostSettings, HelpAndVersionAnswerInTextWithOrWithoutADisplay) {
