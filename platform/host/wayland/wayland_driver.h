@@ -40,7 +40,6 @@ struct wl_output;
 struct wl_surface;
 struct wl_subsurface;
 struct wl_buffer;
-struct wl_callback;
 struct xdg_wm_base;
 struct xdg_surface;
 struct xdg_toplevel;
@@ -149,8 +148,6 @@ struct View {
     int bufferScale = 1;  // buffer pixels a logical pixel (the surface's buffer scale)
     Buffer buffers[2];
     std::vector<Rect> owed;  // changed while both buffers were busy
-    wl_callback* frame = nullptr;
-    bool shortcutsInhibited = false;
     zwp_keyboard_shortcuts_inhibitor_v1* inhibitor = nullptr;
 };
 
@@ -196,7 +193,6 @@ public:
     void ViewConfigured(View& view);
     void ViewClosed(View& view);
     void BufferReleased(View& view);
-    void FrameDone(View& view);
     void PointerEnter(wl_surface* surface, double x, double y, uint32_t serial);
     void PointerLeave(wl_surface* surface);
     void PointerMotion(double x, double y);
@@ -212,8 +208,6 @@ public:
     void ToplevelClose(View& view);
     void SurfaceEntered(View& view, wl_output* output);
     void SurfaceLeft(View& view, wl_output* output);
-
-    xdg_wm_base* WmBase() const { return wmBase_; }
 
 private:
     // display.cpp
@@ -286,7 +280,6 @@ private:
     zwlr_input_inhibit_manager_v1* inputInhibit_ = nullptr;
     zwlr_input_inhibitor_v1* inputInhibitor_ = nullptr;
     wl_seat* seat_ = nullptr;
-    uint32_t seatName_ = 0;
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
