@@ -19,9 +19,10 @@ TEST(WaylandInputClient, TypesGermanLettersAndMovesAndClicksThePointer) {
     ASSERT_EQ(wayland::AwaitLine(log, "focus"), "focus") << e2e::Slurp(log);
 
     // A letter of the layout's own, one on the Shift level, one on AltGr's,
-    // and a key that types nothing.
-    ASSERT_TRUE(s.Input("type \xC3\xA4\ntype \xC3\x9C\ntype @\nkey Escape"));
-    for (const char* want : {"key \xC3\xA4", "key \xC3\x9C", "key @", "key Escape"})
+    // a word of capitals (Shift down and up for each), and a key that types
+    // nothing.
+    ASSERT_TRUE(s.Input("type \xC3\xA4\ntype \xC3\x9C\ntype @\ntype XYZ\nkey Escape"));
+    for (const char* want : {"key \xC3\xA4", "key \xC3\x9C", "key @", "key X", "key Y", "key Z", "key Escape"})
         EXPECT_EQ(wayland::AwaitLine(log, want), want) << e2e::Slurp(log);
 
     // Absolute motion lands where it is told (the window fills the output,

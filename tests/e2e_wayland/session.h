@@ -82,7 +82,9 @@ public:
             if (line.empty()) continue;
             std::string sent = line + "\n";
             if (write(to_, sent.data(), sent.size()) != ssize_t(sent.size()) || Reply() != "ok") {
-                ADD_FAILURE() << "uhr-vinput did not do \"" << line << "\": " << e2e::Slurp(vinputLog_);
+                // Typed text may be a password: it is not repeated.
+                std::string shown = line.rfind("type ", 0) == 0 ? "type (" + std::to_string(line.size() - 5) + " bytes)" : line;
+                ADD_FAILURE() << "uhr-vinput did not do \"" << shown << "\": " << e2e::Slurp(vinputLog_);
                 return false;
             }
         }

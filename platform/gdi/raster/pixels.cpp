@@ -60,15 +60,20 @@ PixelBlock AcquirePixels(size_t bytes, bool warm) {
     bytes = RoundUp(bytes);
     Pool& pool = ThePool();
     // Of the blocks of this size, a large one whose pages are in memory for
-    // a bitmap about to be drawn, one without for a view.
+    // a bitmap about to be drawn; for a view only one without (the pages of
+    // one it held while the next face is drawn would be memory twice).
     size_t found = pool.blocks.size();
     for (size_t i = 0; i < pool.blocks.size(); ++i) {
         if (pool.blocks[i].bytes != bytes) continue;
-        if (found == pool.blocks.size()) found = i;
-        if (bytes > kForgetAbove && pool.blocks[i].zeroed != warm) {
+        if (bytes <= kForgetAbove) {
             found = i;
             break;
         }
+        if (pool.blocks[i].zeroed != warm) {
+            found = i;
+            break;
+        }
+        if (warm && found == pool.blocks.size()) found = i;
     }
     if (found < pool.blocks.size()) {
         PixelBlock block = pool.blocks[found];

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
@@ -36,6 +37,8 @@ const xdg_wm_base_listener kWmBase = {OnPing};
 // How long the compositor may take to answer while the screen opens (a
 // busy machine); past it the run fails rather than showing nothing.
 constexpr uint32_t kOpenDeadlineMs = 10000;
+// How long the pointer may take to enter a surface once they show.
+constexpr uint32_t kEnterDeadlineMs = 3000;
 
 }  // namespace
 
@@ -66,6 +69,9 @@ void WaylandDriver::AddGlobal(uint32_t name, const char* interface, uint32_t ver
     } else if (i == zxdg_decoration_manager_v1_interface.name) {
         decorations_ = static_cast<zxdg_decoration_manager_v1*>(bind(&zxdg_decoration_manager_v1_interface, 1));
     } else if (i == zwlr_layer_shell_v1_interface.name) {
+        // UHR_WAYLAND_LAYER_SHELL=0: full-screen windows, as where there is none.
+        const char* use = std::getenv("UHR_WAYLAND_LAYER_SHELL");
+        if (use && std::strcmp(use, "0") == 0) return;
         layerShell_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 4));
     } else if (i == zwp_keyboard_shortcuts_inhibit_manager_v1_interface.name) {
         shortcuts_ = static_cast<zwp_keyboard_shortcuts_inhibit_manager_v1*>(
@@ -77,7 +83,6 @@ void WaylandDriver::AddGlobal(uint32_t name, const char* interface, uint32_t ver
         // The first seat is the person's: one keyboard and one pointer.
         if (seat_) return;
         seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
-        seatName_ = name;
         BindSeat();
     } else if (i == wl_output_interface.name) {
         BindOutput(name, version);
@@ -119,6 +124,12 @@ bool WaylandDriver::Open(const Settings& settings, std::string& error) {
                 "(UHR_HOST=headless runs without one)";
         return false;
     }
+    // A display named relative to the runtime directory needs one; without
+    // it the library would print a line of its own before ours.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (settings.waylandDisplay[0] != '/' && !std::getenv("WAYLAND_SOCKET") && (!runtime || runtime[0] != '/'))
+        return Fail(error, "cannot open the display \"" + settings.waylandDisplay +
+                               "\": XDG_RUNTIME_DIR is not set to a directory (UHR_HOST=headless runs without one)");
     display_ = wl_display_connect(settings.waylandDisplay.c_str());
     if (!display_) {
         int e = errno;
@@ -167,9 +178,17 @@ bool WaylandDriver::Open(const Settings& settings, std::string& error) {
             Dispatch(left);
         }
         if (settings.holdInput) Protect();
-        // The pointer's enter follows the first buffer of the surface under it.
+        // The pointer's enter follows the first buffer of the surface under
+        // it (a full-screen window's only once the compositor has placed
+        // them all): its first real position is where the saver measures
+        // movement from, so it is waited for, as long as there is a pointer.
         Roundtrip();
-        Roundtrip();
+        uint32_t enterBy = Ticks() + kEnterDeadlineMs;
+        while (pointer_ && !pointerKnown_) {
+            int32_t left = int32_t(enterBy - Ticks());
+            if (left <= 0) break;
+            Dispatch(left);
+        }
     }
     return true;
 }
@@ -188,13 +207,41 @@ void WaylandDriver::Close() {
     if (keyboard_) wl_keyboard_destroy(keyboard_);
     pointer_ = nullptr;
     keyboard_ = nullptr;
+    FreeCursor();
     if (xkbState_) xkb_state_unref(xkbState_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);
     xkbState_ = nullptr;
     keymap_ = nullptr;
     xkb_ = nullptr;
-    // The rest of the objects go with the connection.
+    // The globals: their proxies are ours to free, whatever the compositor does.
+    auto destroy = [](auto*& proxy) {
+        if (proxy) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(proxy));
+        proxy = nullptr;
+    };
+    if (seat_ && wl_seat_get_version(seat_) >= 5) {
+        wl_seat_release(seat_);
+        seat_ = nullptr;
+    }
+    destroy(seat_);
+    if (wmBase_) xdg_wm_base_destroy(wmBase_);
+    wmBase_ = nullptr;
+    if (outputManager_) zxdg_output_manager_v1_destroy(outputManager_);
+    outputManager_ = nullptr;
+    if (decorations_) zxdg_decoration_manager_v1_destroy(decorations_);
+    decorations_ = nullptr;
+    if (layerShell_ && zwlr_layer_shell_v1_get_version(layerShell_) >= 3) {
+        zwlr_layer_shell_v1_destroy(layerShell_);
+        layerShell_ = nullptr;
+    }
+    destroy(layerShell_);
+    if (shortcuts_) zwp_keyboard_shortcuts_inhibit_manager_v1_destroy(shortcuts_);
+    shortcuts_ = nullptr;
+    destroy(inputInhibit_);
+    destroy(shm_);
+    destroy(subcompositor_);
+    destroy(compositor_);
+    destroy(registry_);
     wl_display_flush(display_);
     wl_display_disconnect(display_);
     display_ = nullptr;

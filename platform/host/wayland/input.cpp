@@ -8,10 +8,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
+#include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "wayland_driver.h"
 
@@ -109,20 +111,29 @@ void WaylandDriver::MoveTo(int x, int y) {
     Push(m);
 }
 
-namespace {
-// A surface's logical pixels as whole platform pixels (also left of and
-// above it, for a grab beyond its edge).
-int ToPlatform(double logical, const View& v) {
-    return int(std::floor(logical * v.bufferScale / v.scale));
+void WaylandDriver::ScreenPoint(const View& v, double x, double y, int& sx, int& sy) const {
+    // Whole platform pixels, also left of and above the surface (a grab
+    // beyond its edge).  A saver's surface lies where its output lies in the
+    // layout, whatever output it was meant for.
+    int left = v.rect.left, top = v.rect.top;
+    if (v.shownOn && v.output) {
+        left = v.shownOn->x - originX_;
+        top = v.shownOn->y - originY_;
+    }
+    sx = left + int(std::floor(x * v.bufferScale / v.scale));
+    sy = top + int(std::floor(y * v.bufferScale / v.scale));
 }
-}  // namespace
 
 void WaylandDriver::PointerEnter(wl_surface* surface, double x, double y, uint32_t serial) {
     pointerSerial_ = serial;
     pointerView_ = ViewOf(surface);
-    if (pointerHidden_) HidePointerOn(serial);
     if (!pointerView_) return;
-    MoveTo(pointerView_->rect.left + ToPlatform(x, *pointerView_), pointerView_->rect.top + ToPlatform(y, *pointerView_));
+    // A surface that is not a configure-mode window keeps the compositor's
+    // pointer only while the platform shows one.
+    if (pointerHidden_ || saver_) SetPointerImage(serial);
+    int sx, sy;
+    ScreenPoint(*pointerView_, x, y, sx, sy);
+    MoveTo(sx, sy);
 }
 
 void WaylandDriver::PointerLeave(wl_surface* surface) {
@@ -131,7 +142,9 @@ void WaylandDriver::PointerLeave(wl_surface* surface) {
 
 void WaylandDriver::PointerMotion(double x, double y) {
     if (!pointerView_) return;
-    MoveTo(pointerView_->rect.left + ToPlatform(x, *pointerView_), pointerView_->rect.top + ToPlatform(y, *pointerView_));
+    int sx, sy;
+    ScreenPoint(*pointerView_, x, y, sx, sy);
+    MoveTo(sx, sy);
 }
 
 void WaylandDriver::PointerButton(uint32_t serial, uint32_t button, bool down) {
@@ -152,6 +165,39 @@ void WaylandDriver::HidePointerOn(uint32_t serial) {
     if (pointer_) wl_pointer_set_cursor(pointer_, serial, nullptr, 0, 0);
 }
 
+void WaylandDriver::SetPointerImage(uint32_t serial) {
+    if (!pointer_) return;
+    if (pointerHidden_) {
+        HidePointerOn(serial);
+        return;
+    }
+    // The person's cursor theme and size, as the desktop's other programs
+    // use them (libwayland-cursor has an arrow of its own without one).
+    if (!cursorTheme_) {
+        const char* size = std::getenv("XCURSOR_SIZE");
+        int pixels = size ? std::atoi(size) : 0;
+        if (pixels <= 0 || pixels > 256) pixels = 24;
+        cursorTheme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), pixels, shm_);
+    }
+    wl_cursor* arrow = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
+    if (!arrow || arrow->image_count == 0) return;  // the compositor's image stays
+    wl_cursor_image* image = arrow->images[0];
+    wl_buffer* buffer = wl_cursor_image_get_buffer(image);
+    if (!buffer) return;
+    if (!cursorSurface_) cursorSurface_ = wl_compositor_create_surface(compositor_);
+    wl_surface_attach(cursorSurface_, buffer, 0, 0);
+    wl_surface_damage_buffer(cursorSurface_, 0, 0, int32_t(image->width), int32_t(image->height));
+    wl_surface_commit(cursorSurface_);
+    wl_pointer_set_cursor(pointer_, serial, cursorSurface_, int32_t(image->hotspot_x), int32_t(image->hotspot_y));
+}
+
+void WaylandDriver::FreeCursor() {
+    if (cursorSurface_) wl_surface_destroy(cursorSurface_);
+    if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
+    cursorSurface_ = nullptr;
+    cursorTheme_ = nullptr;
+}
+
 void WaylandDriver::WarpPointer(int x, int y) {
     // Wayland lets no client move the pointer: the platform's cursor is
     // where it put it, and the next motion brings the real one back.
@@ -160,9 +206,9 @@ void WaylandDriver::WarpPointer(int x, int y) {
 }
 
 void WaylandDriver::ShowPointer(bool visible) {
+    if (pointerHidden_ == !visible) return;
     pointerHidden_ = !visible;
-    // Shown again, it takes the compositor's own image at the next enter.
-    if (!visible && pointerView_) HidePointerOn(pointerSerial_);
+    if (pointerView_) SetPointerImage(pointerSerial_);
 }
 
 void WaylandDriver::InitialPointer(int& x, int& y) {

@@ -46,6 +46,10 @@ void OnToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
 const xdg_toplevel_listener kToplevel = {OnToplevelConfigure, OnToplevelClose, OnToplevelBounds,
                                          OnToplevelCapabilities};
 
+void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) { Of(data).driver->SurfaceEntered(Of(data), output); }
+void OnSurfaceLeave(void* data, wl_surface*, wl_output* output) { Of(data).driver->SurfaceLeft(Of(data), output); }
+const wl_surface_listener kSurface = {OnSurfaceEnter, OnSurfaceLeave};
+
 }  // namespace
 
 const xdg_surface_listener& XdgSurfaceListener() { return kXdgSurface; }
@@ -68,6 +72,7 @@ void WaylandDriver::CoverOutput(Output& o) {
     v.driver = this;
     v.output = &o;
     v.surface = wl_compositor_create_surface(compositor_);
+    wl_surface_add_listener(v.surface, &kSurface, &v);
     if (layerShell_) {
         v.layer = zwlr_layer_shell_v1_get_layer_surface(layerShell_, v.surface, o.output,
                                                          ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "uhr");
@@ -129,6 +134,15 @@ void WaylandDriver::ViewConfigured(View& v) {
     }
 }
 
+void WaylandDriver::SurfaceEntered(View& v, wl_output* output) {
+    for (auto& o : outputs_)
+        if (o->output == output) v.shownOn = o.get();
+}
+
+void WaylandDriver::SurfaceLeft(View& v, wl_output* output) {
+    if (v.shownOn && v.shownOn->output == output) v.shownOn = nullptr;
+}
+
 void WaylandDriver::ViewClosed(View& v) {
     v.closed = true;
     sweep_ = true;
@@ -153,7 +167,6 @@ void WaylandDriver::DestroyView(View& v) {
     for (auto& other : views_)
         if (other->parent == &v) other->parent = nullptr;
     if (v.inhibitor) zwp_keyboard_shortcuts_inhibitor_v1_destroy(v.inhibitor);
-    if (v.frame) wl_callback_destroy(v.frame);
     if (v.subsurface) wl_subsurface_destroy(v.subsurface);
     if (v.layer) zwlr_layer_surface_v1_destroy(v.layer);
     if (v.decoration) zxdg_toplevel_decoration_v1_destroy(v.decoration);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "clock.h"
@@ -40,7 +41,6 @@ struct wl_output;
 struct wl_surface;
 struct wl_subsurface;
 struct wl_buffer;
-struct wl_callback;
 struct xdg_wm_base;
 struct xdg_surface;
 struct xdg_toplevel;
@@ -54,6 +54,7 @@ struct zwp_keyboard_shortcuts_inhibit_manager_v1;
 struct zwp_keyboard_shortcuts_inhibitor_v1;
 struct zwlr_input_inhibit_manager_v1;
 struct zwlr_input_inhibitor_v1;
+struct wl_cursor_theme;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -68,6 +69,9 @@ Rect Intersect(const Rect& a, const Rect& b);
 bool Empty(const Rect& r);
 // What of `r` no rectangle of `holes` covers, as disjoint rectangles.
 std::vector<Rect> Subtract(const Rect& r, const std::vector<Rect>& holes);
+// Where a window of that size lies on the screen without covering any of
+// `taken` (first fit, from the top left); none when there is no such place.
+std::optional<Rect> FreePlace(const Rect& window, const std::vector<Rect>& taken, const Rect& screen);
 // Damage kept for a buffer: rectangles added until there are too many for
 // the list to be worth keeping, then their bounds.
 void AddDamage(std::vector<Rect>& damage, const Rect& r);
@@ -125,8 +129,10 @@ struct Buffer {
 struct View {
     WaylandDriver* driver = nullptr;
     wl_surface* surface = nullptr;
-    // saver mode
+    // saver mode: the output it is for, and the one the compositor shows it
+    // on (a full-screen window may show on another for a moment first)
     Output* output = nullptr;
+    Output* shownOn = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     // full screen, or configure mode
     xdg_surface* xdgSurface = nullptr;
@@ -146,8 +152,6 @@ struct View {
     int bufferScale = 1;  // buffer pixels a logical pixel (the surface's buffer scale)
     Buffer buffers[2];
     std::vector<Rect> owed;  // changed while both buffers were busy
-    wl_callback* frame = nullptr;
-    bool shortcutsInhibited = false;
     zwp_keyboard_shortcuts_inhibitor_v1* inhibitor = nullptr;
 };
 
@@ -193,7 +197,6 @@ public:
     void ViewConfigured(View& view);
     void ViewClosed(View& view);
     void BufferReleased(View& view);
-    void FrameDone(View& view);
     void PointerEnter(wl_surface* surface, double x, double y, uint32_t serial);
     void PointerLeave(wl_surface* surface);
     void PointerMotion(double x, double y);
@@ -207,8 +210,8 @@ public:
     void SeatCapabilities(uint32_t caps);
     void Pinged(xdg_wm_base* base, uint32_t serial);
     void ToplevelClose(View& view);
-
-    xdg_wm_base* WmBase() const { return wmBase_; }
+    void SurfaceEntered(View& view, wl_output* output);
+    void SurfaceLeft(View& view, wl_output* output);
 
 private:
     // display.cpp
@@ -243,8 +246,13 @@ private:
     // input.cpp
     void BindSeat();
     void HidePointerOn(uint32_t serial);
+    // The pointer's image over our surfaces: the cursor theme's arrow, or none.
+    void SetPointerImage(uint32_t serial);
+    void FreeCursor();
     View* ViewOf(wl_surface* surface);
     void MoveTo(int x, int y);
+    // A point of a surface (its logical pixels) on the screen.
+    void ScreenPoint(const View& view, double x, double y, int& sx, int& sy) const;
     void RepeatDue();
     void StartRepeat(uint32_t key);
     void FocusSettled();
@@ -260,6 +268,7 @@ private:
     void PlaceMenu(View& view);
     void ToplevelConfigured(View& view, bool first);
     void VisibleParts();
+    void SpreadOut(const std::vector<TopLevel>& topFirst);
 
     Settings settings_;
     wl_display* display_ = nullptr;
@@ -276,11 +285,11 @@ private:
     zwlr_input_inhibit_manager_v1* inputInhibit_ = nullptr;
     zwlr_input_inhibitor_v1* inputInhibitor_ = nullptr;
     wl_seat* seat_ = nullptr;
-    uint32_t seatName_ = 0;
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
     std::vector<std::unique_ptr<View>> views_;
+    std::unordered_set<uint32_t> spread_;  // configure mode: windows kept from overlapping once
     std::unordered_map<uint32_t, size_t> order_;  // configure mode: the platform's window, its place from the top
     bool saver_ = false;  // one surface an output; else each top-level window one
     bool opened_ = false;
@@ -298,6 +307,8 @@ private:
     bool pointerKnown_ = false;
     int lastX_ = 0, lastY_ = 0;
     bool pointerHidden_ = false;
+    wl_cursor_theme* cursorTheme_ = nullptr;
+    wl_surface* cursorSurface_ = nullptr;
     // The keyboard.
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;

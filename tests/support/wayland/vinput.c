@@ -13,6 +13,7 @@
  *                      where the layout puts a character on a higher level
  *     move DX DY       the pointer moves by DX, DY pixels
  *     moveto X Y       the pointer moves to X, Y of the compositor's layout
+ *                      (the outputs' logical places, through xdg-output)
  *     press B, release B, click B
  *                      button B (left, right, middle) goes down, up, or both
  *
@@ -39,18 +40,26 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
+/* An output and its place in the layout: wl_output's own position is
+ * not the layout's on every compositor (wlroots sends 0, 0), xdg-output's
+ * logical position is. */
 struct output {
     struct wl_output* wl;
+    struct zxdg_output_v1* xdg;
+    uint32_t name;  /* the registry's */
     int32_t x, y, width, height;
 };
 
 enum { MAX_OUTPUTS = 16 };
 
+static struct wl_display* display;
 static struct wl_seat* seat;
 static struct zwp_virtual_keyboard_manager_v1* keyboard_manager;
 static struct zwlr_virtual_pointer_manager_v1* pointer_manager;
+static struct zxdg_output_manager_v1* output_manager;
 static struct output outputs[MAX_OUTPUTS];
 static int output_count;
 
@@ -74,16 +83,13 @@ static uint32_t now_ms(void) {
 static void output_geometry(void* data, struct wl_output* wl, int32_t x, int32_t y, int32_t pw, int32_t ph,
                             int32_t subpixel, const char* make, const char* model, int32_t transform) {
     (void)wl, (void)pw, (void)ph, (void)subpixel, (void)make, (void)model, (void)transform;
-    struct output* o = data;
-    o->x = x;
-    o->y = y;
+    (void)data, (void)x, (void)y;
 }
 
 static void output_mode(void* data, struct wl_output* wl, uint32_t flags, int32_t width, int32_t height,
                         int32_t refresh) {
     (void)wl, (void)refresh;
-    struct output* o = data;
-    if (flags & WL_OUTPUT_MODE_CURRENT) o->width = width, o->height = height;
+    (void)data, (void)flags, (void)width, (void)height;
 }
 
 static void output_done(void* data, struct wl_output* wl) { (void)data, (void)wl; }
@@ -91,6 +97,37 @@ static void output_scale(void* data, struct wl_output* wl, int32_t factor) { (vo
 
 static const struct wl_output_listener output_listener = {
     .geometry = output_geometry, .mode = output_mode, .done = output_done, .scale = output_scale};
+
+static void xdg_position(void* data, struct zxdg_output_v1* xdg, int32_t x, int32_t y) {
+    (void)xdg;
+    struct output* o = data;
+    o->x = x;
+    o->y = y;
+}
+static void xdg_size(void* data, struct zxdg_output_v1* xdg, int32_t width, int32_t height) {
+    (void)xdg;
+    struct output* o = data;
+    o->width = width;
+    o->height = height;
+}
+static void xdg_done(void* data, struct zxdg_output_v1* xdg) { (void)data, (void)xdg; }
+static void xdg_name(void* data, struct zxdg_output_v1* xdg, const char* name) { (void)data, (void)xdg, (void)name; }
+static void xdg_description(void* data, struct zxdg_output_v1* xdg, const char* text) {
+    (void)data, (void)xdg, (void)text;
+}
+static const struct zxdg_output_v1_listener xdg_output_listener = {
+    .logical_position = xdg_position, .logical_size = xdg_size, .done = xdg_done, .name = xdg_name,
+    .description = xdg_description};
+
+/* Every output's place, asked for once the manager is known. */
+static void place_outputs(void) {
+    if (!output_manager) return;
+    for (int i = 0; i < output_count; i++)
+        if (!outputs[i].xdg) {
+            outputs[i].xdg = zxdg_output_manager_v1_get_xdg_output(output_manager, outputs[i].wl);
+            zxdg_output_v1_add_listener(outputs[i].xdg, &xdg_output_listener, &outputs[i]);
+        }
+}
 
 static void global_added(void* data, struct wl_registry* registry, uint32_t name, const char* interface,
                          uint32_t version) {
@@ -102,15 +139,31 @@ static void global_added(void* data, struct wl_registry* registry, uint32_t name
     } else if (strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
         pointer_manager = wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface,
                                            version < 2 ? version : 2);
+    } else if (strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+        output_manager = wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, version < 2 ? version : 2);
     } else if (strcmp(interface, wl_output_interface.name) == 0 && output_count < MAX_OUTPUTS) {
         struct output* o = &outputs[output_count++];
+        memset(o, 0, sizeof *o);
+        o->name = name;
         o->wl = wl_registry_bind(registry, name, &wl_output_interface, version < 2 ? version : 2);
         wl_output_add_listener(o->wl, &output_listener, o);
     }
 }
 
+/* Outputs come and go while --serve runs. */
 static void global_removed(void* data, struct wl_registry* registry, uint32_t name) {
-    (void)data, (void)registry, (void)name;
+    (void)data, (void)registry;
+    for (int i = 0; i < output_count; i++)
+        if (outputs[i].name == name) {
+            if (outputs[i].xdg) zxdg_output_v1_destroy(outputs[i].xdg);
+            wl_output_destroy(outputs[i].wl);
+            if (i != --output_count) {
+                outputs[i] = outputs[output_count];
+                wl_output_set_user_data(outputs[i].wl, &outputs[i]);
+                if (outputs[i].xdg) zxdg_output_v1_set_user_data(outputs[i].xdg, &outputs[i]);
+            }
+            break;
+        }
 }
 
 static const struct wl_registry_listener registry_listener = {global_added, global_removed};
@@ -267,6 +320,10 @@ static void send_button(const char* name, int down) {
 
 /* An absolute position is a fraction of the layout's bounding box. */
 static void move_to(int x, int y) {
+    /* Outputs made since the last command, and their places. */
+    wl_display_roundtrip(display);
+    place_outputs();
+    wl_display_roundtrip(display);
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     for (int i = 0; i < output_count; i++) {
         const struct output* o = &outputs[i];
@@ -288,8 +345,6 @@ static int number(const char* text) {
     if (!*text || *end || v < -100000 || v > 100000) fail("not a number", text);
     return (int)v;
 }
-
-static struct wl_display* display;
 
 /* One command with its arguments (b only for move and moveto); handled by
  * the compositor before this returns, so a client sees each command's
@@ -356,6 +411,7 @@ int main(int argc, char** argv) {
     if (!seat) fail("the compositor has no seat", NULL);
     if (!keyboard_manager) fail("the compositor offers no zwp_virtual_keyboard_manager_v1", NULL);
     if (!pointer_manager) fail("the compositor offers no zwlr_virtual_pointer_manager_v1", NULL);
+    if (!output_manager) fail("the compositor offers no zxdg_output_manager_v1", NULL);
 
     make_keyboard(layout);
     pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointer_manager, seat);

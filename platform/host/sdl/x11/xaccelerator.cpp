@@ -31,6 +31,9 @@
 namespace host::sdl::x11 {
 namespace {
 
+// The most pixel bytes copied aside for one put request.
+constexpr size_t kAsideBytes = 256 * 1024;
+
 // A round trip with errors caught: true when the server took every request
 // sent so far.
 bool Synced(Display* x11) {
@@ -164,8 +167,17 @@ void XAccelerator::Put(unsigned long drawable, const uint32_t* pixels, int width
     if (putBytes_ > 0) {
         // Straight beneath Xlib, whose put also reads the connection for
         // events: rows of w pixels, as many to a request as the server takes.
+        // Rows that lie one after another in our memory go as they are (part
+        // of them: the whole rows, which costs the server a copy of a few
+        // more pixels once a second and us no copy at all); others are
+        // copied aside a few at a time.
+        if (pitch == width) {
+            x = 0;
+            w = width;
+        }
         const size_t row = size_t(w) * 4;
-        const int perRequest = int(std::max<size_t>(1, putBytes_ / row));
+        const size_t most = pitch == w ? putBytes_ : std::min<size_t>(putBytes_, kAsideBytes);
+        const int perRequest = int(std::max<size_t>(1, most / row));
         const xcb_gcontext_t gc = xcb_gcontext_t(XGContextFromGC(plain_));
         for (int top = y; top < y + h; top += perRequest) {
             const int rows = std::min(perRequest, y + h - top);
@@ -180,7 +192,6 @@ void XAccelerator::Put(unsigned long drawable, const uint32_t* pixels, int width
             xcb_put_image(xcb_, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_drawable_t(drawable), gc, uint16_t(w), uint16_t(rows),
                           int16_t(x), int16_t(top), 0, 24, uint32_t(row * size_t(rows)), data);
         }
-        (void)width;
         (void)height;
         return;
     }
@@ -351,6 +362,7 @@ bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int 
             if (MaskRow(row, y, key)) {
                 masks.Add(y, 0, width, putMasks);
                 outline = true;
+                outlineRows_.push_back(y);
             }
         }
         sprite.Flush(putSprite);
@@ -369,6 +381,7 @@ bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int 
             maskBytes_ = bytes;
             if (!PutMasks(0, height)) return Fail();
             outline = true;
+            runsKnown_ = false;
         }
     }
     if (outline) {
@@ -430,68 +443,89 @@ int NextBit(const uint64_t* a, const uint64_t* b, int x, int bits, bool set) {
 
 }  // namespace
 
-const std::vector<int16_t>& XAccelerator::Uncovered(int dx, int dy) {
-    if (uncoveredKnown_ && uncoveredDx_ == dx && uncoveredDy_ == dy) return uncovered_;
-    uncovered_.clear();
-    uncoveredKnown_ = true;
-    uncoveredDx_ = dx;
-    uncoveredDy_ = dy;
-    const int w = spriteW_, h = spriteH_, px = std::abs(dx), py = std::abs(dy);
+void XAccelerator::RowRuns(int y, int dx, int dy, std::vector<int16_t>& runs) {
+    runs.clear();
+    const int w = spriteW_, h = spriteH_, px = std::abs(dx);
+    const int oy = y + dy;
+    if (oy < 0 || oy >= h) return;
     const uint8_t* own = maskBits_.data();
     const uint8_t* keyed = own + size_t(maskBytes_) * size_t(h);
-    // Row by row (q = p - new origin), columns -px to w + px as bits from 0:
-    // where the sprite placed now is key or absent and placed before (at
-    // q + d) had its own pixel.  A run like one of the row above makes that
-    // one's rectangle taller.
+    // Columns -px to w + px as bits from 0: where the sprite placed now is
+    // key or absent and placed before (at q + d) had its own pixel.
     const int bits = w + 2 * px, words = bits / 64 + 2;
-    std::vector<uint64_t> before(static_cast<size_t>(words)), now(static_cast<size_t>(words));
+    before_.assign(size_t(words), 0);
+    now_.assign(size_t(words), 0);
+    // Placed before: column x holds the old pixel x + dx.
+    const int first = std::max(0, -px + dx), last = std::min(w, w + px + dx);  // old columns seen
+    if (first < last) {
+        const uint8_t* row = own + size_t(oy) * size_t(maskBytes_);
+        PlaceBits(row, row + maskBytes_, first, last - first, before_.data(), first - dx + px);
+    }
+    // Placed now: key, or outside the sprite.
+    if (y < 0 || y >= h) {
+        std::fill(now_.begin(), now_.end(), ~uint64_t(0));
+    } else {
+        const uint8_t* row = keyed + size_t(y) * size_t(maskBytes_);
+        PlaceBits(row, row + maskBytes_, 0, w, now_.data(), px);
+        for (int x = 0; x < px; ++x) {
+            now_[size_t(x >> 6)] |= uint64_t(1) << (x & 63);
+            now_[size_t((x + w + px) >> 6)] |= uint64_t(1) << ((x + w + px) & 63);
+        }
+    }
+    // The runs of both, from bit 0 to bits (the words beyond are 0).
+    for (int x = NextBit(before_.data(), now_.data(), 0, bits, true); x < bits;) {
+        const int end = NextBit(before_.data(), now_.data(), x + 1, bits, false);
+        runs.insert(runs.end(), {int16_t(x - px), int16_t(end - x)});
+        x = NextBit(before_.data(), now_.data(), end, bits, true);
+    }
+}
+
+const std::vector<int16_t>& XAccelerator::Uncovered(int dx, int dy) {
+    const int h = spriteH_, py = std::abs(dy);
+    const size_t rows = size_t(h + 2 * py);
+    const bool same = runsKnown_ && runsDx_ == dx && runsDy_ == dy && rowRuns_.size() == rows;
+    if (same && uncoveredKnown_) return uncovered_;
+    // Each row's runs, row by row (q = p - new origin): all of them for a
+    // new way of moving or a new sprite, else only those whose mask rows
+    // changed (the face's outline moves with the seconds ring in a few rows).
+    if (!same) {
+        rowRuns_.assign(rows, {});
+        for (int y = -py; y < h + py; ++y) RowRuns(y, dx, dy, rowRuns_[size_t(y + py)]);
+    } else {
+        for (int r : outlineRows_)
+            for (int y : {r, r - dy})  // placed now at row r, placed before at row r
+                if (y >= -py && y < h + py) RowRuns(y, dx, dy, rowRuns_[size_t(y + py)]);
+    }
+    outlineRows_.clear();
+    runsKnown_ = true;
+    runsDx_ = dx;
+    runsDy_ = dy;
+    // A run like one of the row above makes that one's rectangle taller.
+    // The row above's rectangles lie in the order of their runs, as these
+    // do: passed in step.
+    uncovered_.clear();
     std::vector<size_t> open, next;  // rectangles ending on the row above, this row
     for (int y = -py; y < h + py; ++y) {
         next.clear();
-        const int oy = y + dy;
-        if (oy >= 0 && oy < h) {
-            // Placed before: column x holds the old pixel x + dx.
-            std::fill(before.begin(), before.end(), 0);
-            const int first = std::max(0, -px + dx), last = std::min(w, w + px + dx);  // old columns seen
-            if (first < last) {
-                const uint8_t* row = own + size_t(oy) * size_t(maskBytes_);
-                PlaceBits(row, row + maskBytes_, first, last - first, before.data(), first - dx + px);
-            }
-            // Placed now: key, or outside the sprite.
-            std::fill(now.begin(), now.end(), 0);
-            if (y < 0 || y >= h) {
-                std::fill(now.begin(), now.end(), ~uint64_t(0));
+        const std::vector<int16_t>& runs = rowRuns_[size_t(y + py)];
+        size_t above = 0;
+        for (size_t i = 0; i < runs.size(); i += 2) {
+            const int run = runs[i], width = runs[i + 1];
+            while (above < open.size() && uncovered_[open[above]] < run) ++above;
+            size_t found = uncovered_.size();
+            if (above < open.size() && uncovered_[open[above]] == run && uncovered_[open[above] + 2] == width)
+                found = open[above];
+            if (found < uncovered_.size()) {
+                ++uncovered_[found + 3];
             } else {
-                const uint8_t* row = keyed + size_t(y) * size_t(maskBytes_);
-                PlaceBits(row, row + maskBytes_, 0, w, now.data(), px);
-                for (int x = 0; x < px; ++x) {
-                    now[size_t(x >> 6)] |= uint64_t(1) << (x & 63);
-                    now[size_t((x + w + px) >> 6)] |= uint64_t(1) << ((x + w + px) & 63);
-                }
+                found = uncovered_.size();
+                uncovered_.insert(uncovered_.end(), {int16_t(run), int16_t(y), int16_t(width), 1});
             }
-            // The runs of both, from bit 0 to bits (the words beyond are 0).
-            // The row above's rectangles lie in the order of their runs, as
-            // these do: passed in step.
-            size_t above = 0;
-            for (int x = NextBit(before.data(), now.data(), 0, bits, true); x < bits;) {
-                const int end = NextBit(before.data(), now.data(), x + 1, bits, false);
-                const int run = x - px, width = end - x;
-                while (above < open.size() && uncovered_[open[above]] < run) ++above;
-                size_t found = uncovered_.size();
-                if (above < open.size() && uncovered_[open[above]] == run && uncovered_[open[above] + 2] == width)
-                    found = open[above];
-                if (found < uncovered_.size()) {
-                    ++uncovered_[found + 3];
-                } else {
-                    found = uncovered_.size();
-                    uncovered_.insert(uncovered_.end(), {int16_t(run), int16_t(y), int16_t(width), 1});
-                }
-                next.push_back(found);
-                x = NextBit(before.data(), now.data(), end, bits, true);
-            }
+            next.push_back(found);
         }
         open.swap(next);
     }
+    uncoveredKnown_ = true;
     return uncovered_;
 }
 

@@ -64,6 +64,9 @@ private:
     // over what it showed: its key pixels (and the pixels around it) where
     // it had its own pixels before.  Rectangles in the sprite's coordinates.
     const std::vector<int16_t>& Uncovered(int dx, int dy);
+    // Of row y (sprite coordinates, -|dy| to the height + |dy|) the runs of
+    // pixels to draw the background on, x and width each.
+    void RowRuns(int y, int dx, int dy, std::vector<int16_t>& runs);
 
     ::_XDisplay* x11_;
     xcb_connection_t* xcb_;
@@ -86,8 +89,12 @@ private:
     size_t putBytes_ = 0;             // the pixels a put request may hold; 0: puts go through Xlib
     size_t bitmapPad_ = 0;            // the bytes a bitmap's row is padded to; 0: masks go through Xlib
     std::vector<uint8_t> padded_;     // scratch: mask rows as the server reads them
-    int uncoveredDx_ = 0, uncoveredDy_ = 0;
     bool uncoveredKnown_ = false;
+    std::vector<std::vector<int16_t>> rowRuns_;  // RowRuns of each row, for runsDx_, runsDy_
+    int runsDx_ = 0, runsDy_ = 0;
+    bool runsKnown_ = false;
+    std::vector<int> outlineRows_;       // mask rows changed since rowRuns_ was made
+    std::vector<uint64_t> before_, now_;  // scratch of RowRuns
     Rect last_{};
     bool shown_ = false;
     bool lastWithSprite_ = false;  // the last showing was of this sprite
