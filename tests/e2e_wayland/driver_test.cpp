@@ -498,9 +498,6 @@ TEST_F(WaylandMessageBox, TheBoxOverItsDialogIsWholeAndMovesWhole) {
 }
 
 TEST_F(WaylandMessageBox, MovedAsideTheBoxLeavesTheDialogItsOwnPixels) {
-    GTEST_SKIP() << "not yet in the wayland host: where another window covers a window on the platform's screen, "
-                    "its surface keeps what it showed before (an active frame on an inactive dialog, and the row "
-                    "below the box)";
     // With the box dragged away, the dialog shows what lay beneath it.
     Reference aside = Headless(std::nullopt, std::string(kSteps) + DragToTheCorner(over_, "Uhr"), {}, refWindir_.path);
     ASSERT_EQ(dialogs::ByText(aside.tree, "Uhr")->rect[0], 0) << "the reference's box did not move";

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "clock.h"
@@ -68,6 +69,9 @@ Rect Intersect(const Rect& a, const Rect& b);
 bool Empty(const Rect& r);
 // What of `r` no rectangle of `holes` covers, as disjoint rectangles.
 std::vector<Rect> Subtract(const Rect& r, const std::vector<Rect>& holes);
+// Where a window of that size lies on the screen without covering any of
+// `taken` (first fit, from the top left); none when there is no such place.
+std::optional<Rect> FreePlace(const Rect& window, const std::vector<Rect>& taken, const Rect& screen);
 // Damage kept for a buffer: rectangles added until there are too many for
 // the list to be worth keeping, then their bounds.
 void AddDamage(std::vector<Rect>& damage, const Rect& r);
@@ -264,6 +268,7 @@ private:
     void PlaceMenu(View& view);
     void ToplevelConfigured(View& view, bool first);
     void VisibleParts();
+    void SpreadOut(const std::vector<TopLevel>& topFirst);
 
     Settings settings_;
     wl_display* display_ = nullptr;
@@ -284,6 +289,7 @@ private:
     wl_keyboard* keyboard_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
     std::vector<std::unique_ptr<View>> views_;
+    std::unordered_set<uint32_t> spread_;  // configure mode: windows kept from overlapping once
     std::unordered_map<uint32_t, size_t> order_;  // configure mode: the platform's window, its place from the top
     bool saver_ = false;  // one surface an output; else each top-level window one
     bool opened_ = false;
