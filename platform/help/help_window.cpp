@@ -407,17 +407,17 @@ bool RegisterClasses() {
 
 // The help window comes up at the top left of the primary monitor and takes
 // the activation, as the help program does; asked again, it shows the new
-// topic and comes forward.  It lies wholly on that monitor, never across two.
+// topic and comes forward.  Sized from the screen, it lies wholly on that
+// monitor, never across two.
 bool ShowHelpWindow(const HelpFile& file, const HelpTopic& topic) {
     HWND window = HelpWindow();
     if (!window) {
         if (!RegisterClasses()) return false;
+        int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
         std::vector<RECT> monitors = user::Monitors();
-        RECT m = monitors.empty() ? RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}
-                                  : monitors.front();
-        int monitorWidth = m.right - m.left, monitorHeight = m.bottom - m.top;
-        int width = std::min(monitorWidth, std::max(320, monitorWidth / 2));
-        int height = std::min(monitorHeight, std::max(200, monitorHeight * 2 / 3));
+        RECT m = monitors.empty() ? RECT{0, 0, screenWidth, screenHeight} : monitors.front();
+        int width = std::min(int(m.right - m.left), std::max(320, screenWidth / 2));
+        int height = std::min(int(m.bottom - m.top), std::max(200, screenHeight * 2 / 3));
         int left = std::max(int(m.left), std::min(int(m.left) + 8, int(m.right) - width));
         int top = std::max(int(m.top), std::min(int(m.top) + 8, int(m.bottom) - height));
         g_help = Shown{};
