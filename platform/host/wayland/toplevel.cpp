@@ -261,9 +261,10 @@ void WaylandDriver::VisibleParts() {
 bool WaylandDriver::MoveTopLevel(uint32_t window) {
     // The compositor moves a window for the button that was pressed last
     // (a caption held, or the system menu's item just clicked: the window
-    // then follows the pointer until the next click); with no click yet the
-    // platform's own move by the keyboard is all there is.
-    if (saver_ || !seat_ || buttonSerial_ == 0) return false;
+    // then follows the pointer until the next click).  Without a click it
+    // moves nothing, and neither can the platform: its own move by the
+    // keyboard would only move an outline nobody sees.
+    if (saver_ || !seat_) return false;
     for (auto& v : views_)
         if (v->id == window && v->toplevel) {
             xdg_toplevel_move(v->toplevel, seat_, buttonSerial_);
