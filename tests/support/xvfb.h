@@ -31,7 +31,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,8 +74,6 @@ public:
         }
         pid_ = fork();
         if (pid_ == 0) {
-            // A test that is killed takes its server with it.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
             int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
             int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
             if (out >= 0) dup2(out, 1), dup2(out, 2);
@@ -221,7 +218,6 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             setpgid(0, 0);
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
             setenv("DISPLAY", x.Name().c_str(), 1);
             int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
             int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
