@@ -356,6 +356,46 @@ TEST_P(Managed, ConfigureModeLiesOnThePrimaryMonitorFollowsTheFocusAndTakesTheFi
     XSync(display_, False);
 }
 
+TEST_P(Managed, ImmerImVordergrundAsksTheManagerToKeepTheHelpWindowAbove) {
+    if (!wm_) GTEST_SKIP() << "without a window manager nothing keeps a window above others";
+    // xfwm4 leaves the keyboard with the change-password dialog when the
+    // help window opens over it, and the help window's menu keys do not
+    // reach it: a fault of ours still open.
+    if (wm_->Name() == "xfwm4") GTEST_SKIP() << "the help window does not get the keyboard under xfwm4";
+    e2e::Spit(windir_ + "/control.ini", kProtected);
+    e2e::Spit(windir_ + "/graph.hlp", e2e::Slurp(std::string(UHR_SOURCE_DIR) + "/resources/graph.hlp"));
+    uhr_ = process::Spawn({e2e::UhrPath(), "/c"}, xvfb::UhrEnvironment(*x_, windir_), log());
+    const std::string pid = std::to_string(uhr_);
+    auto windows = [&] {
+        std::string out = dir_.path + "/windows.txt";
+        x_->Run("xdotool search --onlyvisible --pid " + pid + " 2>/dev/null | wc -l > " + out);
+        return std::atoi(e2e::Slurp(out).c_str());
+    };
+    auto above = [&] {
+        return x_->Run("sh -c 'for w in $(xdotool search --pid " + pid +
+                       "); do xprop -id $w _NET_WM_STATE; done 2>/dev/null | grep -q _NET_WM_STATE_ABOVE'") == 0;
+    };
+    // The configuration dialog, the change-password dialog, its help.
+    ASSERT_TRUE(xvfb::Within(60, [&] { return windows() == 1; })) << e2e::Slurp(log());
+    ASSERT_EQ(0, x_->Run("xdotool key alt+k"));
+    ASSERT_TRUE(xvfb::Within(60, [&] { return windows() == 2; }));
+    ASSERT_EQ(0, x_->Run("xdotool key alt+h"));
+    ASSERT_TRUE(xvfb::Within(60, [&] { return windows() == 3; }));
+    EXPECT_FALSE(above());
+    // Hilfe, Immer im Vordergrund (once the menu shows): marked, and
+    // unmarked again.
+    auto choose = [&] {
+        ASSERT_EQ(0, x_->Run("xdotool key alt+h"));
+        ASSERT_TRUE(xvfb::Within(60, [&] { return windows() == 4; })) << "no menu";
+        ASSERT_EQ(0, x_->Run("xdotool key i"));
+        ASSERT_TRUE(xvfb::Within(60, [&] { return windows() == 3; }));
+    };
+    choose();
+    EXPECT_TRUE(xvfb::Within(30, above)) << "the manager was not asked to keep the help window above";
+    choose();
+    EXPECT_TRUE(xvfb::Within(30, [&] { return !above(); })) << "the help window stays above when unmarked";
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, Managed, ::testing::Values("none", "openbox", "xfwm4"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 

@@ -136,11 +136,17 @@ void WaylandDriver::PresentView(View& view, const std::vector<Rect>& changed) {
             if (!Empty(r)) stale.push_back(r);
         }
     free->stale = std::move(stale);
-    for (const Rect& r : free->stale) DrawInto(view, *free, r);
-    for (const Rect& r : view.owed) {
-        DrawInto(view, *free, r);
-        AddDamage(other.stale, r);
-    }
+    // What the buffer lacks and what changed now mostly overlap (the moving
+    // clock's square, a step apart): each pixel is copied once.
+    std::vector<Rect> copy;
+    auto add = [&](const Rect& r) {
+        std::vector<Rect> pieces = Subtract(r, copy);
+        copy.insert(copy.end(), pieces.begin(), pieces.end());
+    };
+    for (const Rect& r : view.owed) add(r);
+    for (const Rect& r : free->stale) add(r);
+    for (const Rect& r : copy) DrawInto(view, *free, r);
+    for (const Rect& r : view.owed) AddDamage(other.stale, r);
     wl_surface_attach(view.surface, free->buffer, 0, 0);
     auto damage = [&](const Rect& r) {
         Rect d = Intersect(r, view.rect);

@@ -83,7 +83,6 @@ void WaylandDriver::AddGlobal(uint32_t name, const char* interface, uint32_t ver
         // The first seat is the person's: one keyboard and one pointer.
         if (seat_) return;
         seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
-        seatName_ = name;
         BindSeat();
     } else if (i == wl_output_interface.name) {
         BindOutput(name, version);

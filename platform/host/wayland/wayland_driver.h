@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "clock.h"
@@ -40,7 +41,6 @@ struct wl_output;
 struct wl_surface;
 struct wl_subsurface;
 struct wl_buffer;
-struct wl_callback;
 struct xdg_wm_base;
 struct xdg_surface;
 struct xdg_toplevel;
@@ -69,6 +69,9 @@ Rect Intersect(const Rect& a, const Rect& b);
 bool Empty(const Rect& r);
 // What of `r` no rectangle of `holes` covers, as disjoint rectangles.
 std::vector<Rect> Subtract(const Rect& r, const std::vector<Rect>& holes);
+// Where a window of that size lies on the screen without covering any of
+// `taken` (first fit, from the top left); none when there is no such place.
+std::optional<Rect> FreePlace(const Rect& window, const std::vector<Rect>& taken, const Rect& screen);
 // Damage kept for a buffer: rectangles added until there are too many for
 // the list to be worth keeping, then their bounds.
 void AddDamage(std::vector<Rect>& damage, const Rect& r);
@@ -149,8 +152,6 @@ struct View {
     int bufferScale = 1;  // buffer pixels a logical pixel (the surface's buffer scale)
     Buffer buffers[2];
     std::vector<Rect> owed;  // changed while both buffers were busy
-    wl_callback* frame = nullptr;
-    bool shortcutsInhibited = false;
     zwp_keyboard_shortcuts_inhibitor_v1* inhibitor = nullptr;
 };
 
@@ -196,7 +197,6 @@ public:
     void ViewConfigured(View& view);
     void ViewClosed(View& view);
     void BufferReleased(View& view);
-    void FrameDone(View& view);
     void PointerEnter(wl_surface* surface, double x, double y, uint32_t serial);
     void PointerLeave(wl_surface* surface);
     void PointerMotion(double x, double y);
@@ -212,8 +212,6 @@ public:
     void ToplevelClose(View& view);
     void SurfaceEntered(View& view, wl_output* output);
     void SurfaceLeft(View& view, wl_output* output);
-
-    xdg_wm_base* WmBase() const { return wmBase_; }
 
 private:
     // display.cpp
@@ -270,6 +268,7 @@ private:
     void PlaceMenu(View& view);
     void ToplevelConfigured(View& view, bool first);
     void VisibleParts();
+    void SpreadOut(const std::vector<TopLevel>& topFirst);
 
     Settings settings_;
     wl_display* display_ = nullptr;
@@ -286,11 +285,11 @@ private:
     zwlr_input_inhibit_manager_v1* inputInhibit_ = nullptr;
     zwlr_input_inhibitor_v1* inputInhibitor_ = nullptr;
     wl_seat* seat_ = nullptr;
-    uint32_t seatName_ = 0;
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
     std::vector<std::unique_ptr<View>> views_;
+    std::unordered_set<uint32_t> spread_;  // configure mode: windows kept from overlapping once
     std::unordered_map<uint32_t, size_t> order_;  // configure mode: the platform's window, its place from the top
     bool saver_ = false;  // one surface an output; else each top-level window one
     bool opened_ = false;
