@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e_password/dialogs.h"
 #include "saver_view.h"
 #include "screen_wait.h"
 #include "support/process.h"
@@ -188,7 +189,8 @@ TEST_P(Managed, TheSaverCoversEveryMonitorAndRunsUntilThePointerMovesFourPixels)
 }
 
 TEST_P(Managed, AProtectedSaverHoldsAgainstOtherProgramsAndPromptsOnThePrimaryMonitor) {
-    Start(kProtected);
+    const std::string ini = dialogs::ProtectedWithPassword("Geheim");
+    Start(ini.c_str());
     saver::Box box;
     ASSERT_TRUE(ShowsTheSaver(&box)) << e2e::Slurp(log());
     ASSERT_TRUE(MovesOn(box)) << "the saver ended or the prompt opened by itself\n" << e2e::Slurp(log());
@@ -257,6 +259,21 @@ TEST_P(Managed, AProtectedSaverHoldsAgainstOtherProgramsAndPromptsOnThePrimaryMo
     EXPECT_TRUE(screen::Eventually(*x_, shot(), [&](const e2e::Image& i) { return FaceBox(i).Empty(); }));
     EXPECT_TRUE(xvfb::Within(5, [&] { return screen::ShowsTheSaver(x_->Shot(shot()), kSide); }))
         << "a remnant of the prompt stays after Escape";
+    // A wrong password: the notice over the prompt; once it is seen, the
+    // screen is the saver's alone again, nothing of either left.
+    ASSERT_EQ(0, x_->Run("xdotool key a"));
+    ASSERT_TRUE(screen::Eventually(*x_, shot(), [&](const e2e::Image& i) { return !FaceBox(i).Empty(); }));
+    ASSERT_EQ(0, x_->Run("xdotool type falsch"));
+    ASSERT_EQ(0, x_->Run("xdotool key Return"));
+    EXPECT_TRUE(screen::Eventually(*x_, shot(), [&](const e2e::Image& i) {
+        saver::Box both = FaceBox(i);
+        return !both.Empty() && (both.left != prompt.left || both.top != prompt.top || both.right != prompt.right ||
+                                 both.bottom != prompt.bottom);
+    })) << "no notice";
+    ASSERT_EQ(0, x_->Run("xdotool key Return"));
+    EXPECT_TRUE(screen::Eventually(*x_, shot(), [&](const e2e::Image& i) { return FaceBox(i).Empty(); }));
+    EXPECT_TRUE(xvfb::Within(5, [&] { return screen::ShowsTheSaver(x_->Shot(shot()), kSide); }))
+        << "a remnant of the notice or the prompt stays";
     XDestroyWindow(display_, popup);
     XDestroyWindow(display_, other);
     XSync(display_, False);
