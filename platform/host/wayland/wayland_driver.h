@@ -58,6 +58,8 @@ struct wl_cursor_theme;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
+struct xkb_compose_table;
+struct xkb_compose_state;
 
 namespace host::wayland {
 
@@ -256,6 +258,10 @@ private:
     void RepeatDue();
     void StartRepeat(uint32_t key);
     void FocusSettled();
+    // What a key pressed types once the locale's compose sequences (dead
+    // keys: ^ then e is ê) have seen it; 0 and `silent` while a sequence
+    // goes on or when it came to nothing.
+    char32_t Composed(uint32_t code, char32_t typed, bool& silent);
     // protect.cpp
     void Protect();
     void ProtectView(View& view);
@@ -313,11 +319,14 @@ private:
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* xkbState_ = nullptr;
+    xkb_compose_table* composeTable_ = nullptr;  // the locale's dead keys and compose sequences
+    xkb_compose_state* compose_ = nullptr;
     View* keyboardView_ = nullptr;
     bool appActive_ = false;
     bool focusCheck_ = false;
     int32_t repeatRate_ = 25, repeatDelay_ = 600;
     uint32_t repeatKey_ = 0;  // held and repeating; 0: none
+    bool repeating_ = false;  // the key now delivered is a repeat
     uint32_t repeatAt_ = 0;   // the tick of its next repeat
 };
 
