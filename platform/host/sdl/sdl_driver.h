@@ -27,6 +27,8 @@
 #include "driver.h"
 #include "keys.h"
 
+struct _XDisplay;  // Xlib's Display
+
 namespace host::sdl {
 
 namespace x11 {
@@ -181,6 +183,7 @@ private:
     static constexpr int kPumpAtLeastEvery = 5000;  // ms
     static constexpr int kFdUnknown = -2;
     int displayFd_ = kFdUnknown;
+    ::_XDisplay* sdlDisplay_ = nullptr;  // SDL's connection on X11, with displayFd_
     int lastX_ = -1;
     int lastY_ = -1;
     bool sentByAClient_ = false;  // the X event SDL reads now was sent by another client
