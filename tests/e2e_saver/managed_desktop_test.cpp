@@ -375,10 +375,6 @@ TEST_P(Managed, ConfigureModeLiesOnThePrimaryMonitorFollowsTheFocusAndTakesTheFi
 
 TEST_P(Managed, ImmerImVordergrundAsksTheManagerToKeepTheHelpWindowAbove) {
     if (!wm_) GTEST_SKIP() << "without a window manager nothing keeps a window above others";
-    // xfwm4 leaves the keyboard with the change-password dialog when the
-    // help window opens over it, and the help window's menu keys do not
-    // reach it: a fault of ours still open.
-    if (wm_->Name() == "xfwm4") GTEST_SKIP() << "the help window does not get the keyboard under xfwm4";
     e2e::Spit(windir_ + "/control.ini", kProtected);
     e2e::Spit(windir_ + "/graph.hlp", e2e::Slurp(std::string(UHR_SOURCE_DIR) + "/resources/graph.hlp"));
     uhr_ = process::Spawn({e2e::UhrPath(), "/c"}, xvfb::UhrEnvironment(*x_, windir_), log());

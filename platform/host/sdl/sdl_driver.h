@@ -75,6 +75,7 @@ public:
         uint32_t id = 0;  // the platform's window; 0 for the whole screen
         Rect rect;        // in screen pixels
         bool above = false;  // the window manager keeps it above other programs' windows
+        bool made = false;   // top_levels.cpp: made in this arrangement
     };
     std::vector<View>& Views() { return views_; }
     int Scale() const { return scale_; }
