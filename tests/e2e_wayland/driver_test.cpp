@@ -520,8 +520,22 @@ TEST_F(WaylandMessageBox, TheBoxOverItsDialogIsWholeAndMovesWhole) {
     MoveAside(over_, "Uhr");
     EXPECT_TRUE(sway::Until([&] { return Differences(over_).find("\"Uhr\"") == std::string::npos; }))
         << "the box moved aside: " << Differences(over_);
-    ASSERT_TRUE(Input("key Return\nkey Escape"));
-    EXPECT_EQ(Ended(), 1) << Log();
+    ASSERT_TRUE(Input("key Return"));
+    ASSERT_TRUE(sway::Until([&] { return Views().size() == 1; })) << "the box did not close\n" << Log();
+    // The box went on the other output, and sway gives the keyboard to that
+    // output's workspace when it closes, not to the dialog (we ask the
+    // compositor for no activation): a click on the dialog's caption takes
+    // it back, as a person's would.
+    std::vector<View> views = Views();
+    ASSERT_EQ(views.size(), 1u);
+    const sway::Rect& at = views[0].at;
+    ASSERT_TRUE(Input("moveto " + std::to_string(at.x + at.width - 30) + " " + std::to_string(at.y + 8) + "\nclick left"));
+    int status = -1;
+    for (int i = 0; i < 12 && status < 0; i++) {
+        ASSERT_TRUE(Input("key Escape"));
+        status = Ended(5000);
+    }
+    EXPECT_EQ(status, 1) << Log();
 }
 
 TEST_F(WaylandMessageBox, MovedAsideTheBoxLeavesTheDialogItsOwnPixels) {
