@@ -405,21 +405,27 @@ bool RegisterClasses() {
 
 }  // namespace
 
-// The help window comes up at the top left and takes the activation, as the
-// help program does; asked again, it shows the new topic and comes forward.
+// The help window comes up at the top left of the primary monitor and takes
+// the activation, as the help program does; asked again, it shows the new
+// topic and comes forward.  Sized from the screen, it lies wholly on that
+// monitor, never across two.
 bool ShowHelpWindow(const HelpFile& file, const HelpTopic& topic) {
     HWND window = HelpWindow();
     if (!window) {
         if (!RegisterClasses()) return false;
         int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-        int width = std::min(screenWidth, std::max(320, screenWidth / 2));
-        int height = std::min(screenHeight, std::max(200, screenHeight * 2 / 3));
+        std::vector<RECT> monitors = user::Monitors();
+        RECT m = monitors.empty() ? RECT{0, 0, screenWidth, screenHeight} : monitors.front();
+        int width = std::min(int(m.right - m.left), std::max(320, screenWidth / 2));
+        int height = std::min(int(m.bottom - m.top), std::max(200, screenHeight * 2 / 3));
+        int left = std::max(int(m.left), std::min(int(m.left) + 8, int(m.right) - width));
+        int top = std::max(int(m.top), std::min(int(m.top) + 8, int(m.bottom) - height));
         g_help = Shown{};
         g_help.file = file;
         g_help.topic = topic;
         HMENU menu = MakeMenuBar();
-        window = CreateWindowEx(0, kHelpClass, file.title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 8, 8, width,
-                                height, 0, menu, 0, nullptr);
+        window = CreateWindowEx(0, kHelpClass, file.title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, left, top,
+                                width, height, 0, menu, 0, nullptr);
         if (!window) {
             if (menu) DestroyMenu(menu);
             return false;

@@ -1,5 +1,5 @@
 // The events a driver delivers to the platform: keys, the pointer, the
-// desktop's focus and close, and the request to end.
+// desktop's focus and close, a window's place, and the request to end.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ enum class EventKind {
     AppActivated,  // the desktop gave our window the focus
     AppDeactivated,
     CloseRequest,  // the window manager asks us to close
+    TopLevelPlaced,  // window, x, y: a top-level window to lie there on the screen (the driver places it)
     EndRequest,    // a signal (SIGTERM, SIGINT, SIGHUP) asks the program to end
 };
 
@@ -28,7 +29,7 @@ struct Event {
     char32_t ch = 0;        // the character the key types (Unicode), 0: from the key
     int x = 0, y = 0;       // screen pixels
     Button button = Button::Left;
-    uint32_t window = 0;    // CloseRequest: the top-level window it is for; 0: the active one
+    uint32_t window = 0;    // CloseRequest, TopLevelPlaced: the top-level window it is for; 0: the active one
 };
 
 }  // namespace host

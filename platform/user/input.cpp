@@ -249,6 +249,13 @@ void TakeHostEvent(const host::Event& e) {
     case host::EventKind::AppActivated: SetAppActive(true); break;
     case host::EventKind::AppDeactivated: SetAppActive(false); break;
     case host::EventKind::CloseRequest: CloseRequest(HWND(e.window)); break;
+    // Where each top-level window is a window of the desktop and the window
+    // system places them, the driver may keep them from overlapping on the
+    // screen (so that each one's pixels are its own): moved as by hand.
+    case host::EventKind::TopLevelPlaced:
+        if (Window* w = Find(HWND(e.window)); w && Find(w->parent) && Find(w->parent)->desktop)
+            SetWindowPos(HWND(e.window), 0, e.x, e.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
     // A signal ends the program as the end of its message loop does: every
     // modal loop ends and hands the quit on outwards, each dialog goes with
     // its loop, and the program returns what it returns at its own end.

@@ -422,6 +422,34 @@ TEST_F(HelpTest, ContextOpensTheTopicAndQuitClosesIt) {
     EXPECT_FALSE(WinHelp(0, "junk.hlp", HELP_CONTEXT, 1));
 }
 
+TEST_F(HelpTest, TheWindowComesUpWhollyOnThePrimaryMonitor) {
+    std::filesystem::copy_file(std::string(UHR_SOURCE_DIR) + "/resources/graph.hlp", dir_ / "graph.hlp");
+    const host::Rect right{320, 0, 640, 480}, left{0, 0, 320, 480};
+    const struct {
+        const char* what;
+        std::vector<host::Rect> monitors;
+        RECT expected;
+    } cases[] = {
+        {"one monitor", {}, {8, 8, 328, 328}},
+        {"the right one primary", {right, left}, {320, 8, 640, 328}},
+        {"the left one primary", {left, right}, {0, 8, 320, 328}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver_->monitors = c.monitors;
+        ASSERT_TRUE(WinHelp(0, "graph.hlp", HELP_CONTEXT, 9000));
+        HWND help = FindWindow("MS_WINHELP", nullptr);
+        ASSERT_NE(help, 0);
+        RECT r;
+        GetWindowRect(help, &r);
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+        EXPECT_TRUE(WinHelp(0, "graph.hlp", HELP_QUIT, 0));
+    }
+}
+
 TEST_F(HelpTest, TheWindowLaysItselfOutAgainWhenItsSizeChanges) {
     std::filesystem::copy_file(std::string(UHR_SOURCE_DIR) + "/resources/graph.hlp", dir_ / "graph.hlp");
     ASSERT_TRUE(WinHelp(0, "graph.hlp", HELP_CONTEXT, 9000));

@@ -82,6 +82,22 @@ TEST(HostSettings, ADisplayThatCannotBeOpenedOrNoneAtAllIsSaidWithStatus2) {
             << r.err;
         EXPECT_EQ(r.out, "");
     }
+    // The sdl host named with no X display: said the same way, never a run
+    // on some other video driver that nobody sees.
+    for (const char* mode : {"/s", "/c"}) {
+        e2e::Options o;
+        o.args = {mode};
+        o.useScript = false;
+        o.timeoutSeconds = 20;
+        o.env = {{"UHR_HOST", "sdl"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+        o.env.push_back({"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"});
+        e2e::Result r = e2e::Run(o);
+        SCOPED_TRACE(std::string("UHR_HOST=sdl ") + mode);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(LineCount(r.err), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("DISPLAY is not set", 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 // SDL has no framebuffer on a Wayland display: the sdl host named there says

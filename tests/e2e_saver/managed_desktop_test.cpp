@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e_password/dialogs.h"
 #include "saver_view.h"
 #include "screen_wait.h"
 #include "support/process.h"
@@ -188,7 +189,8 @@ TEST_P(Managed, TheSaverCoversEveryMonitorAndRunsUntilThePointerMovesFourPixels)
 }
 
 TEST_P(Managed, AProtectedSaverHoldsAgainstOtherProgramsAndPromptsOnThePrimaryMonitor) {
-    Start(kProtected);
+    const std::string ini = dialogs::ProtectedWithPassword("Geheim");
+    Start(ini.c_str());
     saver::Box box;
     ASSERT_TRUE(ShowsTheSaver(&box)) << e2e::Slurp(log());
     ASSERT_TRUE(MovesOn(box)) << "the saver ended or the prompt opened by itself\n" << e2e::Slurp(log());
@@ -257,6 +259,21 @@ TEST_P(Managed, AProtectedSaverHoldsAgainstOtherProgramsAndPromptsOnThePrimaryMo
     EXPECT_TRUE(screen::Eventually(*x_, shot(), [&](const e2e::Image& i) { return FaceBox(i).Empty(); }));
     EXPECT_TRUE(xvfb::Within(5, [&] { return screen::ShowsTheSaver(x_->Shot(shot()), kSide); }))
         << "a remnant of the prompt stays after Escape";
+    // A wrong password: the notice over the prompt; once it is seen, the
+    // screen is the saver's alone again, nothing of either left.
+    ASSERT_EQ(0, x_->Run("xdotool key a"));
+    ASSERT_TRUE(screen::Eventually(*x_, shot(), [&](const e2e::Image& i) { return !FaceBox(i).Empty(); }));
+    ASSERT_EQ(0, x_->Run("xdotool type falsch"));
+    ASSERT_EQ(0, x_->Run("xdotool key Return"));
+    EXPECT_TRUE(screen::Eventually(*x_, shot(), [&](const e2e::Image& i) {
+        saver::Box both = FaceBox(i);
+        return !both.Empty() && (both.left != prompt.left || both.top != prompt.top || both.right != prompt.right ||
+                                 both.bottom != prompt.bottom);
+    })) << "no notice";
+    ASSERT_EQ(0, x_->Run("xdotool key Return"));
+    EXPECT_TRUE(screen::Eventually(*x_, shot(), [&](const e2e::Image& i) { return FaceBox(i).Empty(); }));
+    EXPECT_TRUE(xvfb::Within(5, [&] { return screen::ShowsTheSaver(x_->Shot(shot()), kSide); }))
+        << "a remnant of the notice or the prompt stays";
     XDestroyWindow(display_, popup);
     XDestroyWindow(display_, other);
     XSync(display_, False);
@@ -354,6 +371,42 @@ TEST_P(Managed, ConfigureModeLiesOnThePrimaryMonitorFollowsTheFocusAndTakesTheFi
     uhr_ = -1;
     XDestroyWindow(display_, other);
     XSync(display_, False);
+}
+
+TEST_P(Managed, ImmerImVordergrundAsksTheManagerToKeepTheHelpWindowAbove) {
+    if (!wm_) GTEST_SKIP() << "without a window manager nothing keeps a window above others";
+    e2e::Spit(windir_ + "/control.ini", kProtected);
+    e2e::Spit(windir_ + "/graph.hlp", e2e::Slurp(std::string(UHR_SOURCE_DIR) + "/resources/graph.hlp"));
+    uhr_ = process::Spawn({e2e::UhrPath(), "/c"}, xvfb::UhrEnvironment(*x_, windir_), log());
+    const std::string pid = std::to_string(uhr_);
+    auto windows = [&] {
+        std::string out = dir_.path + "/windows.txt";
+        x_->Run("xdotool search --onlyvisible --pid " + pid + " 2>/dev/null | wc -l > " + out);
+        return std::atoi(e2e::Slurp(out).c_str());
+    };
+    auto above = [&] {
+        return x_->Run("sh -c 'for w in $(xdotool search --pid " + pid +
+                       "); do xprop -id $w _NET_WM_STATE; done 2>/dev/null | grep -q _NET_WM_STATE_ABOVE'") == 0;
+    };
+    // The configuration dialog, the change-password dialog, its help.
+    ASSERT_TRUE(xvfb::Within(60, [&] { return windows() == 1; })) << e2e::Slurp(log());
+    ASSERT_EQ(0, x_->Run("xdotool key alt+k"));
+    ASSERT_TRUE(xvfb::Within(60, [&] { return windows() == 2; }));
+    ASSERT_EQ(0, x_->Run("xdotool key alt+h"));
+    ASSERT_TRUE(xvfb::Within(60, [&] { return windows() == 3; }));
+    EXPECT_FALSE(above());
+    // Hilfe, Immer im Vordergrund (once the menu shows): marked, and
+    // unmarked again.
+    auto choose = [&] {
+        ASSERT_EQ(0, x_->Run("xdotool key alt+h"));
+        ASSERT_TRUE(xvfb::Within(60, [&] { return windows() == 4; })) << "no menu";
+        ASSERT_EQ(0, x_->Run("xdotool key i"));
+        ASSERT_TRUE(xvfb::Within(60, [&] { return windows() == 3; }));
+    };
+    choose();
+    EXPECT_TRUE(xvfb::Within(30, above)) << "the manager was not asked to keep the help window above";
+    choose();
+    EXPECT_TRUE(xvfb::Within(30, [&] { return !above(); })) << "the help window stays above when unmarked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, Managed, ::testing::Values("none", "openbox", "xfwm4"),

@@ -1,9 +1,13 @@
 // The wayland host at a glance: with only WAYLAND_DISPLAY set the saver
 // starts natively on the compositor, covers both outputs with its own
-// pixels, and a key ends it with the saver's status.
+// pixels, and a key ends it with the saver's status; on an output of scale 2
+// configure mode's windows are drawn at that scale.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
+#include <vector>
 
 #include "session.h"
 
@@ -17,28 +21,88 @@ bool ShowsTheSaver(const e2e::Image& shot) {
     return top == 0 && (bottom >> 16) == 0 && ((bottom >> 8) & 0xFF) == 0 && (bottom & 0xFF) >= 0x60;
 }
 
+// With the layer shell, and with full-screen windows as on compositors
+// that have none (GNOME).
 TEST(WaylandDriver, TheSaverCoversEveryOutputAndAKeyEndsIt) {
     if (std::string why = sway::Missing(); !why.empty()) GTEST_SKIP() << why;
-    wayland::Session s;
+    for (const char* layerShell : {"", "0"}) {
+        SCOPED_TRACE(*layerShell ? "full-screen windows" : "the layer shell");
+        wayland::Session s;
+        if (!s.Ok()) GTEST_SKIP() << s.Error();
+        std::string second = s.Wl().CreateOutput();
+        ASSERT_FALSE(second.empty());
+        std::string uhr = s.Wl().Program(e2e::UhrPath());
+        std::string windir = s.Wl().MakeDir("windows");
+        std::string log = s.Wl().Dir() + "/uhr.log";
+        ASSERT_TRUE(s.Input("moveto 400 300"));
+        pid_t saver = s.Wl().Spawn(
+            {uhr, "/s"}, {{"UHR_HOST", ""}, {"UHR_WINDIR", windir}, {"UHR_WAYLAND_LAYER_SHELL", layerShell}}, log);
+        ASSERT_GT(saver, 0);
+
+        for (const std::string& output : {std::string("HEADLESS-1"), second}) {
+            std::string path = s.Wl().Dir() + "/" + output + ".png";
+            EXPECT_TRUE(sway::Until([&] { return ShowsTheSaver(s.Wl().Shot(path, output)); }))
+                << output << " is not covered; " << e2e::Slurp(log);
+        }
+        ASSERT_EQ(sway::Compositor::Wait(saver, 0), -1) << "the saver ended by itself: " << e2e::Slurp(log);
+        ASSERT_TRUE(s.Input("key a"));
+        EXPECT_EQ(sway::Compositor::Wait(saver, 60000), 0) << e2e::Slurp(log);
+        EXPECT_EQ(e2e::Slurp(log), "");
+    }
+}
+
+// On an output of scale 2 a configure-mode window is drawn at buffer scale
+// 2: its logical size is the platform's, and every platform pixel shows as
+// 2 x 2 pixels of the output (the caption's text and the frame's lines
+// stay sharp, no pixel is blended with its neighbour).
+TEST(WaylandDriver, OnAScaleTwoOutputEveryPixelOfAWindowIsTwoByTwo) {
+    if (std::string why = sway::Missing(); !why.empty()) GTEST_SKIP() << why;
+    wayland::Session s(sway::Options{"output HEADLESS-1 scale 2\n"});
     if (!s.Ok()) GTEST_SKIP() << s.Error();
-    std::string second = s.Wl().CreateOutput();
-    ASSERT_FALSE(second.empty());
     std::string uhr = s.Wl().Program(e2e::UhrPath());
     std::string windir = s.Wl().MakeDir("windows");
     std::string log = s.Wl().Dir() + "/uhr.log";
-    ASSERT_TRUE(s.Input("moveto 400 300"));
-    pid_t saver = s.Wl().Spawn({uhr, "/s"}, {{"UHR_HOST", ""}, {"UHR_WINDIR", windir}}, log);
-    ASSERT_GT(saver, 0);
-
-    for (const std::string& output : {std::string("HEADLESS-1"), second}) {
-        std::string path = s.Wl().Dir() + "/" + output + ".png";
-        EXPECT_TRUE(sway::Until([&] { return ShowsTheSaver(s.Wl().Shot(path, output)); }))
-            << output << " is not covered; " << e2e::Slurp(log);
-    }
-    ASSERT_EQ(sway::Compositor::Wait(saver, 0), -1) << "the saver ended by itself: " << e2e::Slurp(log);
-    ASSERT_TRUE(s.Input("key a"));
-    EXPECT_EQ(sway::Compositor::Wait(saver, 60000), 0) << e2e::Slurp(log);
-    EXPECT_EQ(e2e::Slurp(log), "");
+    pid_t configure = s.Wl().Spawn({uhr, "/c"}, {{"UHR_HOST", ""}, {"UHR_WINDIR", windir}}, log);
+    ASSERT_GT(configure, 0);
+    sway::Rect at;
+    ASSERT_TRUE(sway::Until([&] {
+        std::vector<const e2e::Json*> views;
+        e2e::Json tree = s.Wl().Tree();
+        sway::Compositor::Views(tree, views);
+        if (views.empty()) return false;
+        at = sway::Compositor::ContentRect(*views[0]);
+        return at.width > 0;
+    })) << e2e::Slurp(log);
+    // The configuration dialog's own size, in logical pixels.
+    EXPECT_EQ(at.width, 288);
+    EXPECT_EQ(at.height, 223);
+    // The pointer away from the window: the screenshots show it.
+    ASSERT_TRUE(s.Input("moveto 1 1"));
+    std::string path = s.Wl().Dir() + "/scaled.png";
+    std::string problem;
+    // Once the dialog is drawn (its caption's blue is there), every 2 x 2
+    // block of the window is one colour.
+    EXPECT_TRUE(sway::Until([&] {
+        e2e::Image shot = s.Wl().Shot(path);
+        if (!shot.Valid() || shot.width < 2 * (at.x + at.width) || shot.height < 2 * (at.y + at.height)) {
+            problem = "no screenshot of the scaled output";
+            return false;
+        }
+        int blue = 0;
+        for (int y = 2 * at.y; y < 2 * (at.y + at.height); y += 2)
+            for (int x = 2 * at.x; x < 2 * (at.x + at.width); x += 2) {
+                uint32_t p = shot.At(x, y);
+                blue += p == 0x000080;
+                if (shot.At(x + 1, y) != p || shot.At(x, y + 1) != p || shot.At(x + 1, y + 1) != p) {
+                    problem = "the block at " + std::to_string(x) + "," + std::to_string(y) + " is not one colour";
+                    return false;
+                }
+            }
+        problem = "the caption is not drawn";
+        return blue > 100;
+    })) << problem;
+    kill(configure, SIGTERM);
+    EXPECT_EQ(sway::Compositor::Wait(configure, 60000), 1) << e2e::Slurp(log);
 }
 
 }  // namespace

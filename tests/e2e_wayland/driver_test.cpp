@@ -392,6 +392,33 @@ TEST_F(WaylandHost, ThreePixelsKeepTheSaverAndFourEndItWhereverThePointerRests) 
     }
 }
 
+// Outputs that come while the saver runs are covered, outputs that go are
+// dropped, and the saver goes on and still ends on a key.
+TEST_F(WaylandHost, OutputsThatComeAndGoWhileTheSaverRunsAreCoveredOrDropped) {
+    e2e::Image desktop = Shot(outputs_[1].name);
+    ASSERT_TRUE(desktop.Valid());
+    uint32_t background = desktop.At(desktop.width / 2, desktop.height / 2);
+    Start("/s", std::nullopt);
+    ASSERT_TRUE(Covered()) << Log();
+    std::string third = Wl().CreateOutput();
+    ASSERT_EQ(third, "HEADLESS-3");
+    // Its place and size are sway's (no line of the configuration names
+    // it); covered means none of the desktop shows.  A new output is black
+    // until sway first draws it: it is looked at once the saver has shown
+    // two more frames, by when sway has drawn every output anew.
+    auto showsTheDesktop = [&] {
+        e2e::Image image = Shot(third);
+        return !image.Valid() || std::count(image.pixels.begin(), image.pixels.end(), background) > 0;
+    };
+    EXPECT_TRUE(sway::Until([&] { return !showsTheDesktop(); })) << "the new output shows the desktop\n" << Log();
+    EXPECT_TRUE(StillRunsAfterInput()) << Log();
+    EXPECT_FALSE(showsTheDesktop()) << "the new output shows the desktop\n" << Log();
+    ASSERT_FALSE(Wl().Msg("output " + outputs_[1].name + " disable").empty());
+    EXPECT_TRUE(StillRunsAfterInput()) << Log();
+    ASSERT_TRUE(Input("key a"));
+    EXPECT_EQ(Ended(), 0) << Log();
+}
+
 // The saver holds no idle inhibitor: the compositor's later idle stages (a
 // lock, the screen going off) still come while it shows.
 TEST_F(WaylandHost, TheSaverHoldsNoIdleInhibitor) {
@@ -498,9 +525,6 @@ TEST_F(WaylandMessageBox, TheBoxOverItsDialogIsWholeAndMovesWhole) {
 }
 
 TEST_F(WaylandMessageBox, MovedAsideTheBoxLeavesTheDialogItsOwnPixels) {
-    GTEST_SKIP() << "not yet in the wayland host: where another window covers a window on the platform's screen, "
-                    "its surface keeps what it showed before (an active frame on an inactive dialog, and the row "
-                    "below the box)";
     // With the box dragged away, the dialog shows what lay beneath it.
     Reference aside = Headless(std::nullopt, std::string(kSteps) + DragToTheCorner(over_, "Uhr"), {}, refWindir_.path);
     ASSERT_EQ(dialogs::ByText(aside.tree, "Uhr")->rect[0], 0) << "the reference's box did not move";

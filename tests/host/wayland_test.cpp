@@ -1,10 +1,12 @@
 // The wayland host's pieces that need no compositor: what of a window shows
-// when others cover it, the damage a buffer keeps, the outputs' union, and
-// the compositor's keymap onto the platform's keys (a real German keymap).
+// when others cover it, a free place for a window, the damage a buffer
+// keeps, the outputs' union, and the compositor's keymap onto the platform's
+// keys (a real German keymap).
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <optional>
 #include <vector>
 
 #include "platform/host/wayland/wayland_driver.h"
@@ -78,6 +80,34 @@ TEST(WaylandLayout, DamageKeepsEveryChangeAndGrowsNoLongerThanItsLimit) {
                 for (const Rect& d : damage) covered = covered || Inside(d, x, y);
                 ASSERT_TRUE(covered) << x << "," << y;
             }
+}
+
+// A window put over another is given a place where it covers none, when
+// the screen has one.
+TEST(WaylandLayout, AFreePlaceCoversNothingTakenAndLiesOnTheScreen) {
+    const Rect screen{0, 0, 800, 600};
+    const Rect dialog{256, 188, 544, 411};
+    struct Case {
+        Rect window;
+        std::vector<Rect> taken;
+        bool found;
+    } cases[] = {
+        {{100, 100, 369, 255}, {}, true},                          // nothing taken: the corner
+        {{265, 222, 534, 377}, {dialog}, true},                    // a dialog over its owner
+        {{114, 219, 686, 380}, {dialog, {0, 0, 269, 155}}, true},  // a wide box beside both
+        {{0, 0, 700, 500}, {dialog}, false},                       // no room left
+        {{0, 0, 900, 100}, {}, false},                             // wider than the screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        std::optional<Rect> place = wl::FreePlace(c.window, c.taken, screen);
+        ASSERT_EQ(place.has_value(), c.found);
+        if (!place) continue;
+        EXPECT_EQ(place->right - place->left, c.window.right - c.window.left);
+        EXPECT_EQ(place->bottom - place->top, c.window.bottom - c.window.top);
+        EXPECT_TRUE(place->left >= 0 && place->top >= 0 && place->right <= 800 && place->bottom <= 600);
+        for (const Rect& t : c.taken) EXPECT_TRUE(wl::Empty(wl::Intersect(*place, t)));
+    }
 }
 
 class GermanKeymap : public testing::Test {

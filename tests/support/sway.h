@@ -258,6 +258,20 @@ public:
         return Run("swaymsg -r " + args + " 2>&1", &out) == 0 ? out : "";
     }
 
+    // The X display of sway's Xwayland (Options::xwayland), ":N", as the
+    // programs sway starts see it; "" when there is none.
+    std::string XDisplay() const {
+        std::string file = dir_ + "/x-display";
+        if (Msg("exec 'echo \"$DISPLAY\" > " + file + "'").empty()) return "";
+        std::string name;
+        Until([&] {
+            name = e2e::Slurp(file);
+            return !name.empty() && name.back() == '\n';
+        });
+        while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+        return name;
+    }
+
     // Whether sway still runs.
     bool Alive() const {
         int status;

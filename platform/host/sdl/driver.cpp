@@ -53,9 +53,10 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     // The saver seeds its start from the tick count: counted from the
     // program's start it is nearly the same in every run.
     CountTicksFromSystemStart();
-    // The kind of display the environment names, so that SDL does not try
-    // (and complain about) another first; SDL_VIDEODRIVER still wins.
-    if (settings.displayVariable == "DISPLAY") SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // X11 alone, so that SDL tries (and complains about) no other kind of
+    // display first, and with no DISPLAY at all fails instead of running on
+    // a video driver that shows nothing; SDL_VIDEODRIVER still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     title_ = settings.title;
     windows_ = ScreenWindows::For(*this, settings);
     return windows_->Open(settings, error);

@@ -124,7 +124,8 @@ void SdlDriver::Pump() {
 bool SdlDriver::PumpDue(bool readable) {
     // Read with a reply (ours or SDL's) and held by Xlib or xcb, where the
     // descriptor no longer shows it.
-    if (x11::MayHoldEvents(x11::WindowOf(views_.empty() ? nullptr : views_.front().window))) return true;
+    DisplayFd();
+    if (x11::MayHoldEvents(sdlDisplay_)) return true;
     // At a pump SDL also does what it does on its own (keeps the display's
     // blanking off, hears an input method): never long without one.
     return readable || !pumped_ || int32_t(Ticks() - lastPump_) >= kPumpAtLeastEvery;
@@ -168,8 +169,11 @@ bool SdlDriver::Look(int timeout) {
 }
 
 int SdlDriver::DisplayFd() {
-    if (displayFd_ == kFdUnknown && !views_.empty())
-        displayFd_ = x11::ConnectionFd(x11::WindowOf(views_.front().window));
+    if (displayFd_ == kFdUnknown && !views_.empty()) {
+        const x11::XWindow x = x11::WindowOf(views_.front().window);
+        displayFd_ = x11::ConnectionFd(x);
+        sdlDisplay_ = x.display;
+    }
     return displayFd_ == kFdUnknown ? -1 : displayFd_;
 }
 

@@ -27,6 +27,8 @@
 #include "driver.h"
 #include "keys.h"
 
+struct _XDisplay;  // Xlib's Display
+
 namespace host::sdl {
 
 namespace x11 {
@@ -73,6 +75,7 @@ public:
         uint32_t id = 0;  // the platform's window; 0 for the whole screen
         Rect rect;        // in screen pixels
         bool above = false;  // the window manager keeps it above other programs' windows
+        bool made = false;   // top_levels.cpp: made in this arrangement
     };
     std::vector<View>& Views() { return views_; }
     int Scale() const { return scale_; }
@@ -181,6 +184,7 @@ private:
     static constexpr int kPumpAtLeastEvery = 5000;  // ms
     static constexpr int kFdUnknown = -2;
     int displayFd_ = kFdUnknown;
+    ::_XDisplay* sdlDisplay_ = nullptr;  // SDL's connection on X11, with displayFd_
     int lastX_ = -1;
     int lastY_ = -1;
     bool sentByAClient_ = false;  // the X event SDL reads now was sent by another client

@@ -30,17 +30,26 @@ bool TopLevelWindows::Open(const Settings& settings, std::string& error) {
 }
 
 void TopLevelWindows::Arrange(const std::vector<TopLevel>& topFirst) {
-    // Windows that went away.  The focus of the desktop went with them:
-    // it comes back to the top one below.
-    bool reorder = Forget(topFirst);
+    // Windows that went away.  The focus of the desktop may have gone with
+    // them: it comes back to the platform's active window.
+    const bool refocus = Forget(topFirst);
     std::vector<View>& views = driver_.Views();
     std::vector<View> arranged;
+    // A window made now is mapped above all others: where it is the
+    // platform's top one too (a dialog, a menu opening), nothing else
+    // needs raising, and raising them all would have a window manager
+    // move the focus among them (SDL then presses again the keys still
+    // held: the Alt of Alt+H, which closes the menu it opened).
+    bool reorder = false;
+    bool madeBelow = false;
     for (const TopLevel& t : topFirst) {
         auto found = std::find_if(views.begin(), views.end(), [&](const View& v) { return v.id == t.id; });
         View view;
         if (found == views.end()) {
             if (!Make(t, view)) continue;
-            reorder = true;
+            view.made = true;
+            madeBelow = madeBelow || arranged.size() > size_t(std::count_if(arranged.begin(), arranged.end(),
+                                                                            [](const View& v) { return v.made; }));
         } else {
             view = *found;
             Place(t, view);
@@ -54,13 +63,16 @@ void TopLevelWindows::Arrange(const std::vector<TopLevel>& topFirst) {
         view.rect = t.rect;
         arranged.push_back(view);
     }
-    // The order the platform has, top first.
-    if (!reorder) {
-        reorder = !std::equal(views.begin(), views.end(), arranged.begin(), arranged.end(),
-                              [](const View& a, const View& b) { return a.id == b.id; });
-    }
+    // The order the platform has, top first, among the windows that were
+    // there already.
+    std::vector<uint32_t> before, after;
+    for (const View& v : views) before.push_back(v.id);
+    for (const View& v : arranged)
+        if (!v.made) after.push_back(v.id);
+    reorder = madeBelow || before != after;
+    for (View& v : arranged) v.made = false;
     views = arranged;
-    Restack(topFirst, reorder);
+    Restack(topFirst, reorder, refocus);
     // What each window shows now: the platform drew it already.
     for (View& view : views) driver_.PresentView(view, {view.rect});
 }
@@ -109,7 +121,7 @@ void TopLevelWindows::Place(const TopLevel& t, View& view) {
                           std::max(1, t.rect.bottom - t.rect.top) * scale);
 }
 
-void TopLevelWindows::Restack(const std::vector<TopLevel>& topFirst, bool reorder) {
+void TopLevelWindows::Restack(const std::vector<TopLevel>& topFirst, bool reorder, bool refocus) {
     std::vector<View>& views = driver_.Views();
     // The desktop learns the order by raising each from the bottom up, and
     // the top one takes the keyboard.  Raised through the window system
@@ -125,7 +137,7 @@ void TopLevelWindows::Restack(const std::vector<TopLevel>& topFirst, bool reorde
     uint32_t active = 0;
     for (const TopLevel& t : topFirst)
         if (t.active) active = t.id;
-    if (active && (reorder || active != focused_)) {
+    if (active && (reorder || refocus || active != focused_)) {
         for (View& view : views)
             if (view.id == active) SDL_SetWindowInputFocus(view.window);
     }

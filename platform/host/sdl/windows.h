@@ -202,9 +202,9 @@ private:
     bool Make(const Driver::TopLevel& t, SdlDriver::View& view);
     // A view at the top-level window's place and size.
     void Place(const Driver::TopLevel& t, SdlDriver::View& view);
-    // The views raised from the bottom up, and the keyboard given to the
-    // platform's active window.
-    void Restack(const std::vector<Driver::TopLevel>& topFirst, bool reorder);
+    // The views raised from the bottom up (`reorder`), and the keyboard
+    // given to the platform's active window when it changed (or `refocus`).
+    void Restack(const std::vector<Driver::TopLevel>& topFirst, bool reorder, bool refocus);
 
     std::vector<Rect> monitors_;
     bool appActive_ = false;   // one of our windows has the focus

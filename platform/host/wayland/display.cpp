@@ -3,6 +3,7 @@
 // and closing it; the bootstrap.
 #include <poll.h>
 #include <wayland-client.h>
+#include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
@@ -83,7 +84,6 @@ void WaylandDriver::AddGlobal(uint32_t name, const char* interface, uint32_t ver
         // The first seat is the person's: one keyboard and one pointer.
         if (seat_) return;
         seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
-        seatName_ = name;
         BindSeat();
     } else if (i == wl_output_interface.name) {
         BindOutput(name, version);
@@ -209,6 +209,10 @@ void WaylandDriver::Close() {
     pointer_ = nullptr;
     keyboard_ = nullptr;
     FreeCursor();
+    if (compose_) xkb_compose_state_unref(compose_);
+    if (composeTable_) xkb_compose_table_unref(composeTable_);
+    compose_ = nullptr;
+    composeTable_ = nullptr;
     if (xkbState_) xkb_state_unref(xkbState_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);

@@ -9,12 +9,14 @@
 #include <unistd.h>
 #include <wayland-client.h>
 #include <wayland-cursor.h>
+#include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "utf8.h"
 #include "wayland_driver.h"
 
 namespace host::wayland {
@@ -238,6 +240,38 @@ void WaylandDriver::KeyboardKeymap(int fd, uint32_t size) {
     if (keymap_) xkb_keymap_unref(keymap_);
     keymap_ = keymap;
     xkbState_ = xkb_state_new(keymap_);
+    if (!composeTable_) {
+        // The locale's table, as the desktop's other programs read it.
+        const char* locale = std::getenv("LC_ALL");
+        if (!locale || !*locale) locale = std::getenv("LC_CTYPE");
+        if (!locale || !*locale) locale = std::getenv("LANG");
+        if (!locale || !*locale) locale = "C";
+        composeTable_ = xkb_compose_table_new_from_locale(xkb_, locale, XKB_COMPOSE_COMPILE_NO_FLAGS);
+        if (composeTable_) compose_ = xkb_compose_state_new(composeTable_, XKB_COMPOSE_STATE_NO_FLAGS);
+    }
+}
+
+char32_t WaylandDriver::Composed(uint32_t code, char32_t typed, bool& silent) {
+    silent = false;
+    if (!compose_) return typed;
+    xkb_keysym_t sym = xkb_state_key_get_one_sym(xkbState_, code);
+    if (xkb_compose_state_feed(compose_, sym) != XKB_COMPOSE_FEED_ACCEPTED) return typed;
+    switch (xkb_compose_state_get_status(compose_)) {
+    case XKB_COMPOSE_COMPOSING: silent = true; return 0;
+    case XKB_COMPOSE_CANCELLED:
+        xkb_compose_state_reset(compose_);
+        silent = true;
+        return 0;
+    case XKB_COMPOSE_COMPOSED: {
+        char utf8[64];
+        xkb_compose_state_get_utf8(compose_, utf8, sizeof utf8);
+        xkb_compose_state_reset(compose_);
+        std::u32string text = DecodeUtf8(utf8);
+        return text.size() == 1 ? TypedCharacter(uint32_t(text[0]), false, false) : 0;
+    }
+    case XKB_COMPOSE_NOTHING: break;
+    }
+    return typed;
 }
 
 void WaylandDriver::KeyboardEnter(wl_surface* surface) {
@@ -290,10 +324,16 @@ void WaylandDriver::KeyboardKey(uint32_t, uint32_t key, bool down) {
     k.vk = m.vk;
     k.scan = m.scan;
     k.extended = m.extended;
+    bool silent = false;
     if (down) {
         bool ctrl = xkb_state_mod_name_is_active(xkbState_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
         bool alt = xkb_state_mod_name_is_active(xkbState_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
         k.ch = TypedCharacter(xkb_state_key_get_utf32(xkbState_, code), ctrl, alt);
+        // A repeat is the same character again, never part of a sequence.
+        // A key within a sequence (a dead key) types nothing by itself: no
+        // key of the platform's that it would type by its code.
+        if (!repeating_) k.ch = Composed(code, k.ch, silent);
+        if (silent) k.vk = 0;
     }
     // A key neither of the table nor typing anything means nothing here.
     if (!m.known && !k.ch && down) return;
@@ -302,7 +342,7 @@ void WaylandDriver::KeyboardKey(uint32_t, uint32_t key, bool down) {
         return;
     }
     Push(k);
-    if (down && repeatRate_ > 0 && xkb_keymap_key_repeats(keymap_, code)) StartRepeat(key);
+    if (down && !silent && repeatRate_ > 0 && xkb_keymap_key_repeats(keymap_, code)) StartRepeat(key);
     else if (!down && repeatKey_ == key) repeatKey_ = 0;
 }
 
@@ -318,7 +358,9 @@ void WaylandDriver::RepeatDue() {
     uint32_t next = repeatAt_ + every;
     // After a long stall one repeat, not a burst of them.
     if (int32_t(Ticks() - next) > 0) next = Ticks() + every;
+    repeating_ = true;
     KeyboardKey(0, key, true);
+    repeating_ = false;
     repeatKey_ = key;
     repeatAt_ = next;
 }

@@ -167,7 +167,6 @@ void WaylandDriver::DestroyView(View& v) {
     for (auto& other : views_)
         if (other->parent == &v) other->parent = nullptr;
     if (v.inhibitor) zwp_keyboard_shortcuts_inhibitor_v1_destroy(v.inhibitor);
-    if (v.frame) wl_callback_destroy(v.frame);
     if (v.subsurface) wl_subsurface_destroy(v.subsurface);
     if (v.layer) zwlr_layer_surface_v1_destroy(v.layer);
     if (v.decoration) zxdg_toplevel_decoration_v1_destroy(v.decoration);

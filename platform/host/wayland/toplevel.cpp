@@ -9,14 +9,17 @@
 // compositors to float it at that size rather than fit it into a tile.
 //
 // The compositor places the windows where it likes: input is mapped through
-// the surface it arrives on, and each surface shows only the parts of its
-// window that no window above covers on the platform's screen (a covered
-// part keeps what the window showed before), so no window shows another's
-// pixels.
+// the surface it arrives on.  So that each window has all of its own pixels,
+// one the platform puts over another (a dialog over its owner) is moved on
+// the platform's screen to where it covers none, where there is room; where
+// there is none, each surface shows only the parts of its window that no
+// window above covers (a covered part keeps what the window showed before),
+// so no window shows another's pixels.
 #include <wayland-client.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "wayland_driver.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -182,10 +185,59 @@ void WaylandDriver::ArrangeTopLevels(const std::vector<TopLevel>& topFirst) {
     }
     order_.clear();
     for (size_t i = 0; i < topFirst.size(); ++i) order_[topFirst[i].id] = i;
+    SpreadOut(topFirst);
     VisibleParts();
     // What each window shows now: the platform drew it already.
     for (auto& v : views_) PresentView(*v, {v->rect});
     wl_display_flush(display_);
+}
+
+std::optional<Rect> FreePlace(const Rect& window, const std::vector<Rect>& taken, const Rect& screen) {
+    const int w = window.right - window.left, h = window.bottom - window.top;
+    if (w > screen.right - screen.left || h > screen.bottom - screen.top) return std::nullopt;
+    // First fit, row by row: the candidates are the screen's corner and the
+    // edges of what is taken (a free place that fits always touches them).
+    std::vector<int> xs{screen.left}, ys{screen.top};
+    for (const Rect& t : taken) {
+        xs.push_back(t.right);
+        ys.push_back(t.bottom);
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    for (int y : ys)
+        for (int x : xs) {
+            Rect r{x, y, x + w, y + h};
+            if (r.right > screen.right || r.bottom > screen.bottom) continue;
+            if (std::none_of(taken.begin(), taken.end(), [&](const Rect& t) { return !Empty(Intersect(r, t)); }))
+                return r;
+        }
+    return std::nullopt;
+}
+
+void WaylandDriver::SpreadOut(const std::vector<TopLevel>& topFirst) {
+    // A window that the platform put over another is placed where it covers
+    // none, if there is room on the screen: the compositor shows them where
+    // it likes anyway, and so each surface has every pixel of its window.
+    // Once for each window; a window moved by hand stays where it is put.
+    std::vector<Rect> taken;
+    for (auto t = topFirst.rbegin(); t != topFirst.rend(); ++t) {
+        if (t->menu) continue;
+        bool overlaps = std::any_of(taken.begin(), taken.end(), [&](const Rect& r) { return !Empty(Intersect(r, t->rect)); });
+        if (overlaps && spread_.insert(t->id).second) {
+            if (std::optional<Rect> free = FreePlace(t->rect, taken, Rect{0, 0, width_, height_})) {
+                Event placed;
+                placed.kind = EventKind::TopLevelPlaced;
+                placed.window = t->id;
+                placed.x = free->left;
+                placed.y = free->top;
+                Push(placed);
+                taken.push_back(*free);
+                continue;
+            }
+        }
+        spread_.insert(t->id);
+        taken.push_back(t->rect);
+    }
 }
 
 void WaylandDriver::VisibleParts() {
@@ -209,9 +261,10 @@ void WaylandDriver::VisibleParts() {
 bool WaylandDriver::MoveTopLevel(uint32_t window) {
     // The compositor moves a window for the button that was pressed last
     // (a caption held, or the system menu's item just clicked: the window
-    // then follows the pointer until the next click); with no click yet the
-    // platform's own move by the keyboard is all there is.
-    if (saver_ || !seat_ || buttonSerial_ == 0) return false;
+    // then follows the pointer until the next click).  Without a click it
+    // moves nothing, and neither can the platform: its own move by the
+    // keyboard would only move an outline nobody sees.
+    if (saver_ || !seat_) return false;
     for (auto& v : views_)
         if (v->id == window && v->toplevel) {
             xdg_toplevel_move(v->toplevel, seat_, buttonSerial_);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "clock.h"
@@ -40,7 +41,6 @@ struct wl_output;
 struct wl_surface;
 struct wl_subsurface;
 struct wl_buffer;
-struct wl_callback;
 struct xdg_wm_base;
 struct xdg_surface;
 struct xdg_toplevel;
@@ -58,6 +58,8 @@ struct wl_cursor_theme;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
+struct xkb_compose_table;
+struct xkb_compose_state;
 
 namespace host::wayland {
 
@@ -69,6 +71,9 @@ Rect Intersect(const Rect& a, const Rect& b);
 bool Empty(const Rect& r);
 // What of `r` no rectangle of `holes` covers, as disjoint rectangles.
 std::vector<Rect> Subtract(const Rect& r, const std::vector<Rect>& holes);
+// Where a window of that size lies on the screen without covering any of
+// `taken` (first fit, from the top left); none when there is no such place.
+std::optional<Rect> FreePlace(const Rect& window, const std::vector<Rect>& taken, const Rect& screen);
 // Damage kept for a buffer: rectangles added until there are too many for
 // the list to be worth keeping, then their bounds.
 void AddDamage(std::vector<Rect>& damage, const Rect& r);
@@ -149,8 +154,6 @@ struct View {
     int bufferScale = 1;  // buffer pixels a logical pixel (the surface's buffer scale)
     Buffer buffers[2];
     std::vector<Rect> owed;  // changed while both buffers were busy
-    wl_callback* frame = nullptr;
-    bool shortcutsInhibited = false;
     zwp_keyboard_shortcuts_inhibitor_v1* inhibitor = nullptr;
 };
 
@@ -196,7 +199,6 @@ public:
     void ViewConfigured(View& view);
     void ViewClosed(View& view);
     void BufferReleased(View& view);
-    void FrameDone(View& view);
     void PointerEnter(wl_surface* surface, double x, double y, uint32_t serial);
     void PointerLeave(wl_surface* surface);
     void PointerMotion(double x, double y);
@@ -212,8 +214,6 @@ public:
     void ToplevelClose(View& view);
     void SurfaceEntered(View& view, wl_output* output);
     void SurfaceLeft(View& view, wl_output* output);
-
-    xdg_wm_base* WmBase() const { return wmBase_; }
 
 private:
     // display.cpp
@@ -258,6 +258,10 @@ private:
     void RepeatDue();
     void StartRepeat(uint32_t key);
     void FocusSettled();
+    // What a key pressed types once the locale's compose sequences (dead
+    // keys: ^ then e is ê) have seen it; 0 and `silent` while a sequence
+    // goes on or when it came to nothing.
+    char32_t Composed(uint32_t code, char32_t typed, bool& silent);
     // protect.cpp
     void Protect();
     void ProtectView(View& view);
@@ -270,6 +274,7 @@ private:
     void PlaceMenu(View& view);
     void ToplevelConfigured(View& view, bool first);
     void VisibleParts();
+    void SpreadOut(const std::vector<TopLevel>& topFirst);
 
     Settings settings_;
     wl_display* display_ = nullptr;
@@ -286,11 +291,11 @@ private:
     zwlr_input_inhibit_manager_v1* inputInhibit_ = nullptr;
     zwlr_input_inhibitor_v1* inputInhibitor_ = nullptr;
     wl_seat* seat_ = nullptr;
-    uint32_t seatName_ = 0;
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
     std::vector<std::unique_ptr<View>> views_;
+    std::unordered_set<uint32_t> spread_;  // configure mode: windows kept from overlapping once
     std::unordered_map<uint32_t, size_t> order_;  // configure mode: the platform's window, its place from the top
     bool saver_ = false;  // one surface an output; else each top-level window one
     bool opened_ = false;
@@ -314,11 +319,14 @@ private:
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* xkbState_ = nullptr;
+    xkb_compose_table* composeTable_ = nullptr;  // the locale's dead keys and compose sequences
+    xkb_compose_state* compose_ = nullptr;
     View* keyboardView_ = nullptr;
     bool appActive_ = false;
     bool focusCheck_ = false;
     int32_t repeatRate_ = 25, repeatDelay_ = 600;
     uint32_t repeatKey_ = 0;  // held and repeating; 0: none
+    bool repeating_ = false;  // the key now delivered is a repeat
     uint32_t repeatAt_ = 0;   // the tick of its next repeat
 };
 

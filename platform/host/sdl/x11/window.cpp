@@ -44,11 +44,11 @@ bool g_roundTrip = true;
 
 void RoundTripMade() { g_roundTrip = true; }
 
-bool MayHoldEvents(const XWindow& window) {
-    if (!window) return false;
+bool MayHoldEvents(Display* display) {
+    if (!display) return false;
     const bool made = g_roundTrip;
     g_roundTrip = false;
-    return made || XEventsQueued(window.display, QueuedAlready) > 0;
+    return made || XEventsQueued(display, QueuedAlready) > 0;
 }
 
 void Sync(const XWindow& window) {

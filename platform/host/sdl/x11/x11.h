@@ -39,7 +39,7 @@ int ConnectionFd(const XWindow& window);
 // round trip of ours or SDL's) that a wait on its descriptor does not see:
 // Xlib holds some, or a round trip was made since the last ask.  No
 // system call.
-bool MayHoldEvents(const XWindow& window);
+bool MayHoldEvents(::_XDisplay* display);
 // A round trip on SDL's connection was made (MayHoldEvents).
 void RoundTripMade();
 // A round trip on the window's connection: what the server has to say about
