@@ -20,9 +20,12 @@
 //                      every pixel of it changes each step, as the saver's
 //                      patterned face does (default)
 //              flat    a disc of one grey
-//     DAMAGE   box     one rectangle a step: the rows rewritten, the columns
-//                      either disc spans (the default)
-//              N       bands of N rows, each as wide as what changed in it
+//     DAMAGE   N       bands of N rows, each as wide as what changed in it
+//                      (default 32: the compositor's cheapest on headless
+//                      sway's pixman renderer; 16 and 64 cost more, one
+//                      rectangle for all about as much as 64)
+//              box     one rectangle a step: the rows rewritten, the columns
+//                      either disc spans
 //
 // Ends on SIGTERM or SIGINT (or when the compositor goes away).
 #include <fcntl.h>
@@ -135,7 +138,7 @@ void Usage() { std::fprintf(stderr, "usage: uhr-wlfloor [clock|frame] [tex|flat]
 int main(int argc, char** argv) {
     const char* pace = argc > 1 ? argv[1] : "clock";
     const char* texture = argc > 2 ? argv[2] : "tex";
-    const char* damage = argc > 3 ? argv[3] : "box";
+    const char* damage = argc > 3 ? argv[3] : "32";
     const bool frames = std::strcmp(pace, "frame") == 0;
     const int band = std::strcmp(damage, "box") == 0 ? 0 : std::atoi(damage);
     if (argc > 4 || (!frames && std::strcmp(pace, "clock") != 0) ||

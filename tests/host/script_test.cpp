@@ -160,7 +160,7 @@ struct HarnessScope {
 // The status the run ends with at the next wait, or -1 when it goes on.
 int EndStatus(host::Driver& driver, host::Event& e) {
     try {
-        driver.WaitEvent(std::nullopt, e);
+        static_cast<void>(driver.WaitEvent(std::nullopt, e));
     } catch (const host::RunEnd& end) {
         return end.status;
     }

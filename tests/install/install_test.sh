@@ -83,6 +83,10 @@ if command -v dpkg-deb >/dev/null 2>&1; then
         grep -q " $f\$" "$tmp/contents" || { cat "$tmp/contents"; fail "the package lacks $f"; }
     done
     dpkg-deb -f "$deb" Package | grep -qx uhr || fail "the package's name"
+    # The description names every display the program runs on.
+    for display in X Wayland XScreenSaver headless; do
+        dpkg-deb -f "$deb" Description | grep -qw "$display" || fail "the package's description leaves out $display"
+    done
     dpkg-deb -x "$deb" "$tmp/root"
     ! readelf -S "$tmp/root/usr/bin/uhr" | grep -q "\.symtab" || fail "usr/bin/uhr is not stripped"
 
