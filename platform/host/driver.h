@@ -64,6 +64,12 @@ public:
     virtual void ShowPointer(bool visible) = 0;
     // Where the pointer is when the program starts.
     virtual void InitialPointer(int& x, int& y) { x = Width() / 2; y = Height() / 2; }
+    // Whether the driver knows where the pointer is when the program starts:
+    // false while no pointer has shown on the display yet (a Wayland seat
+    // whose pointer never came over a surface of ours).  InitialPointer's
+    // place is then a guess, and the first place the driver reports is where
+    // the pointer appears, not a movement.
+    virtual bool PointerKnown() { return true; }
     // The platform's visible top-level windows, top first, each with its
     // handle, its window rectangle in screen pixels and whether it is the
     // active one, whenever that list

@@ -186,6 +186,9 @@ void PointerMayBeOverAnotherWindow();
 // The virtual key of the last key pressed, 0 when a mouse button came after it.
 int LastKeyPressed();
 void SetCursorPosition(int x, int y, bool warp);
+// The driver knows of no pointer yet: no mouse message until it reports one,
+// and the first it reports is where the pointer appears.
+void PointerNotYetSeen();
 DWORD MessageTimeNow();
 void ForgetCaptureOf(HWND window);
 // The character a key press typed, remembered for TranslateMessage.

@@ -54,6 +54,7 @@ struct Input {
     HWND capture = 0;
     HWND under = 0;          // the window the last mouse message found under the pointer
     bool recheck = false;    // windows changed since: is another one there now?
+    bool unseen = false;     // no pointer has shown yet: the cursor's place is a guess
     HCURSOR shape = 0;
     int showCount = 0;
     LastDown lastDown;
@@ -274,7 +275,8 @@ bool NextInputMessage(MSG& message) {
         case host::EventKind::MouseMove: {
             int x = e.x, y = e.y;
             Clamp(x, y);
-            if (x == s.cursor.x && y == s.cursor.y) continue;
+            if (x == s.cursor.x && y == s.cursor.y && !s.unseen) continue;
+            s.unseen = false;
             s.cursor = POINT{x, y};
             if (RouteMouse(WM_MOUSEMOVE, message)) return true;
             continue;
@@ -298,13 +300,17 @@ bool NextInputMessage(MSG& message) {
     // The mouse stayed still, but the window under it may have changed.
     if (s.recheck) {
         s.recheck = false;
-        if (!(s.capture && Find(s.capture)) && WindowFromPoint(s.cursor) != s.under)
+        // With no pointer yet there is nothing under it: the message comes
+        // when the pointer appears.
+        if (!s.unseen && !(s.capture && Find(s.capture)) && WindowFromPoint(s.cursor) != s.under)
             return RouteMouse(WM_MOUSEMOVE, message);
     }
     return false;
 }
 
 void PointerMayBeOverAnotherWindow() { State().recheck = true; }
+
+void PointerNotYetSeen() { State().unseen = true; }
 
 POINT CursorPosition() { return State().cursor; }
 

@@ -75,6 +75,7 @@ void StartSession(host::Driver* driver) {
         int x = s.width / 2, y = s.height / 2;
         driver->InitialPointer(x, y);
         SetCursorPosition(x, y, false);
+        if (!driver->PointerKnown()) PointerNotYetSeen();
     }
     HWND desktop = CreateDesktopWindow(DesktopClass(), s.width, s.height);
     if (!s.systemClassesRegistered) {

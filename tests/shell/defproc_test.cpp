@@ -83,6 +83,32 @@ TEST(FirstMouseMessage, TheOneAtTheWindowsAppearanceOnlyRemembers) {
     run.TearDown();
 }
 
+TEST(FirstMouseMessage, APointerThatAppearsLaterOnlyRemembers) {
+    // A display that has shown no pointer yet (a Wayland seat whose pointer
+    // has not come over the saver): the window's appearance is no mouse
+    // message, and the pointer's first place, far from the screen's centre,
+    // is only remembered; the next 4 pixels from there end the saver.
+    struct Run : SaverSession {
+        void TestBody() override {}
+    } run;
+    run.pointerKnown = false;
+    run.StartHost(640, 480);
+    ASSERT_TRUE(CreateSaverWindow(SaverInstance, 0));
+    run.saver = SaverWindow;
+    run.host->Advance(100);
+    EXPECT_FALSE(CursorRemembered) << "a mouse message with no pointer";
+    run.host->Move(5, 470);
+    run.host->Advance(100);
+    ASSERT_TRUE(IsWindow(run.saver)) << "the pointer's appearance ended the saver";
+    EXPECT_TRUE(CursorRemembered);
+    EXPECT_EQ(5, RememberedCursorPos.x);
+    EXPECT_EQ(470, RememberedCursorPos.y);
+    run.host->Move(7, 472);
+    run.host->Advance(100);
+    EXPECT_TRUE(run.Closed());
+    run.TearDown();
+}
+
 TEST(Movement, ThreePixelsStayFourEnd) {
     const struct { int dx, dy; bool ends; } cases[] = {
         {2, 1, false}, {-2, -1, false}, {3, 0, false}, {0, -3, false}, {1, 1, false},

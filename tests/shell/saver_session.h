@@ -45,7 +45,7 @@ public:
         windir_ = mkdtemp(pattern);
         setenv("UHR_WINDIR", windir_.c_str(), 1);
         if (controlIni) std::ofstream(windir_ + "/control.ini", std::ios::binary) << controlIni;
-        host = std::make_unique<FakeHost>(width, height);
+        host = std::make_unique<FakeHost>(width, height, pointerKnown);
         ResetProgramState();
         SaverInstance = kernel::ProgramInstance();
         LoadString(SaverInstance, IDS_SAVERSECTIONNAME, SaverSectionName, sizeof(SaverSectionName));
@@ -82,6 +82,7 @@ public:
     bool Closed() const { return !IsWindow(saver) && host->quit && host->quitCode == 0; }
 
     std::unique_ptr<FakeHost> host;
+    bool pointerKnown = true;  // false: the display shows no pointer until the test moves one
     HWND saver = 0;
     gdi::Counts countsBefore;
     std::string windir_;

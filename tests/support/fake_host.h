@@ -27,7 +27,9 @@ namespace test {
 
 class FakeHost final : public host::Driver {
 public:
-    FakeHost(int width = 640, int height = 480) : width_(width), height_(height) {
+    // `pointerKnown` false: a display that has shown no pointer yet.
+    FakeHost(int width = 640, int height = 480, bool pointerKnown = true)
+        : width_(width), height_(height), pointerKnown_(pointerKnown) {
         pixels.assign(size_t(width) * size_t(height), 0);
         host::UseVirtualTime();
         // Noon, whenever the test runs: the face's hands never depend on the
@@ -71,6 +73,7 @@ public:
     }
     void WarpPointer(int x, int y) override { warps.push_back(POINT{x, y}); }
     void ShowPointer(bool visible) override { pointerVisible = visible; }
+    bool PointerKnown() override { return pointerKnown_; }
 
     // ---- Input as a person gives it ----
     void Move(int x, int y) {
@@ -163,6 +166,7 @@ private:
     static bool user_NextTimerDue(uint32_t* due);
     int width_;
     int height_;
+    bool pointerKnown_;
 };
 
 }  // namespace test

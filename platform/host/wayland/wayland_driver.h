@@ -187,6 +187,7 @@ public:
     void WarpPointer(int x, int y) override;
     void ShowPointer(bool visible) override;
     void InitialPointer(int& x, int& y) override;
+    bool PointerKnown() override { return pointerKnown_; }
 
     // toplevel.cpp
     void ArrangeTopLevels(const std::vector<TopLevel>& topFirst) override;
