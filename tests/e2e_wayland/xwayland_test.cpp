@@ -50,9 +50,14 @@ void CoverAndEnd(bool key) {
         }
         return true;
     };
-    bool shown = sway::Until([&] { return sway::Compositor::Wait(saver, 0) >= 0 || covered(); });
-    EXPECT_TRUE(shown && sway::Compositor::Wait(saver, 0) < 0) << "the saver did not cover the output\n"
-                                                               << e2e::Slurp(log);
+    // A saver that ended is reaped by the first look: its status is kept,
+    // or a second look would take it for one that still runs.
+    int ended = -1;
+    bool shown = sway::Until([&] { return (ended = sway::Compositor::Wait(saver, 0)) >= 0 || covered(); });
+    if (ended < 0) ended = sway::Compositor::Wait(saver, 0);
+    ASSERT_TRUE(shown && ended < 0) << "the saver did not cover the output, or ended by itself (status " << ended
+                                    << ")\n"
+                                    << e2e::Slurp(log);
     if (!key) {
         kill(saver, SIGTERM);
         EXPECT_EQ(sway::Compositor::Wait(saver, 60000), 0) << "SIGTERM did not end the saver\n" << e2e::Slurp(log);
@@ -85,8 +90,9 @@ TEST(SdlHostThroughXWayland, TheSaverCoversTheOutput) {
 
 TEST(SdlHostThroughXWayland, AKeyEndsTheSaver) {
     if (std::string why = Missing(); !why.empty()) GTEST_SKIP() << why;
-    GTEST_SKIP() << "not yet in the sdl host: on sway its saver window is one the compositor does not manage "
-                    "(no view in its tree) and never gets the keyboard";
+    GTEST_SKIP() << "not yet in the sdl host: on sway its override-redirect saver window is no view of the "
+                    "compositor's, whose window manager sets the X focus back to none whenever the saver takes it, "
+                    "so keys go nowhere";
     CoverAndEnd(true);
 }
 
