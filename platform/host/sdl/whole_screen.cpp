@@ -34,7 +34,32 @@ bool WholeScreen::Open(const Settings& settings, std::string& error) {
     if (!driver_.OpenFramebuffer(error)) return false;
     SDL_StartTextInput();
     if (settings.holdInput) StartHolding();
+    if (xwayland_) AwaitPointer();
     return true;
+}
+
+void WholeScreen::AwaitPointer() {
+    // Xwayland learns where the pointer is only when the compositor brings it
+    // over one of its windows, and until then answers with wherever it last
+    // left them: as the window shows, the pointer seems to jump from there to
+    // where it rests, which is no movement.  Its place is taken once that
+    // jump came, or after a while without one (it rested there already, or
+    // lies on another output and comes over the window only when moved).
+    // The compositor shows the window, and the pointer over it, once it has
+    // pixels.
+    SdlDriver::View& view = driver_.Views().front();
+    driver_.PresentView(view, {view.rect});
+    int x = 0, y = 0;
+    const bool known = x11::PointerIn(x11::WindowOf(window_), x, y);
+    const Uint32 end = SDL_GetTicks() + 500;
+    bool jumped = false;
+    while (!jumped && int32_t(end - SDL_GetTicks()) > 0 && !EndRequested()) {
+        SDL_PumpEvents();
+        SDL_Event e;
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1)
+            jumped = jumped || !known || e.motion.x != x || e.motion.y != y;
+        if (!jumped) SDL_Delay(5);
+    }
 }
 
 Uint32 WholeScreen::FullScreenFlag(const Settings& settings, int displayWidth, int displayHeight,
@@ -63,6 +88,16 @@ bool WholeScreen::StartBehind(const Settings& settings) {
     if (driver && *driver && std::strcmp(driver, "x11") != 0) return false;
     // A display that cannot be opened gets SDL's own word for it.
     if (!x11::ReadScreen(screen_)) return false;
+    if (screen_.xwayland) {
+        // On Xwayland the compositor gives the keyboard only to a window it
+        // manages, and takes back any focus a client sets itself: the saver's
+        // window is a managed full-screen one there, which it focuses, made
+        // before the program starts so that the pointer's place is known
+        // (AwaitPointer).
+        xwayland_ = true;
+        x11::CloseScreenConnection(screen_);
+        return false;
+    }
     int scale = settings.scale ? settings.scale : 1;
     driver_.SetScreen(std::max(1, screen_.width / scale), std::max(1, screen_.height / scale), scale);
     monitors_ = screen_.monitors;

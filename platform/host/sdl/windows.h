@@ -154,8 +154,11 @@ private:
     // request) a window of the display's size.
     Uint32 FullScreenFlag(const Settings& settings, int displayWidth, int displayHeight, bool manager) const;
     void StartHolding();
+    // Until the pointer's first position on the window has come (Xwayland).
+    void AwaitPointer();
 
     SDL_Window* window_ = nullptr;
+    bool xwayland_ = false;
     bool holdAsked_ = false;
     std::unique_ptr<x11::Hold> hold_;
     // SDL's video starting behind the program.

@@ -4,6 +4,7 @@
 #include "screen.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "x11.h"
 
@@ -68,6 +69,26 @@ std::vector<Rect> MonitorsOf(Display* x11) {
     return monitors;
 }
 
+// Xwayland: newer servers say so with an extension of their own, every one
+// by the names of its RandR outputs (XWAYLAND0, XWAYLAND1, ...).
+bool IsXwayland(Display* x11) {
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(x11, "XWAYLAND", &opcode, &event, &error)) return true;
+    int major = 0, minor = 0;
+    if (!XRRQueryExtension(x11, &event, &error) || !XRRQueryVersion(x11, &major, &minor)) return false;
+    if (major < 1 || (major == 1 && minor < 5)) return false;
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(x11, DefaultRootWindow(x11), False, &count);
+    bool named = false;
+    for (int i = 0; monitors && i < count && !named; ++i) {
+        char* name = monitors[i].name != None ? XGetAtomName(x11, monitors[i].name) : nullptr;
+        named = name && std::strncmp(name, "XWAYLAND", 8) == 0;
+        if (name) XFree(name);
+    }
+    if (monitors) XRRFreeMonitors(monitors);
+    return named;
+}
+
 bool ManagerRuns(Display* x11) {
     int screen = DefaultScreen(x11);
     char name[32];
@@ -105,6 +126,7 @@ bool ReadScreen(ScreenFacts& facts) {
     facts.oneMonitor = OneMonitorCovers(x11, screen);
     facts.monitors = MonitorsOf(x11);
     facts.windowManager = ManagerRuns(x11);
+    facts.xwayland = IsXwayland(x11);
     Window root = None, child = None;
     int x = 0, y = 0, wx = 0, wy = 0;
     unsigned int mask = 0;

@@ -27,6 +27,9 @@ struct ScreenFacts {
     bool oneMonitor = false;   // one monitor shows all of the screen (RandR says so)
     std::vector<Rect> monitors; // as ScreenMonitors()
     bool windowManager = true; // as WindowManagerRuns()
+    // The server is Xwayland: a Wayland compositor manages its windows, and
+    // gives the keyboard only to a window it manages.
+    bool xwayland = false;
     bool pointerKnown = false; // the pointer is on this screen, at:
     int pointerX = 0;
     int pointerY = 0;
