@@ -41,26 +41,27 @@ protected:
 
     const sway::Compositor& Wl() const { return session_->Wl(); }
 
-    // Starts `uhr /s` and waits until it covers the output: the gradient
-    // fills it (800x600: bands of 3 rows) but for the clock, a square of half
-    // the smaller side.  False when it ended before, by itself.
+    // Whether the saver covers the output: the gradient fills it (800x600:
+    // bands of 3 rows) but for the clock, a square of half the smaller side.
+    bool Covered() const {
+        e2e::Image image = Shot();
+        if (!image.Valid()) return false;
+        for (int y = 0; y < image.height; y++) {
+            int blue = saver::BandBlue(y, image.height), n = 0;
+            for (int x = 0; x < image.width; x++) n += image.At(x, y) == uint32_t(blue);
+            if (n < image.width - image.height / 2) return false;
+        }
+        return true;
+    }
+    // Starts `uhr /s` and waits until it covers the output; false when it
+    // ended before, by itself.
     bool StartCovered() {
         saver_ = Wl().Spawn({uhr_, "/s"},
                             {{"UHR_HOST", "sdl"}, {"DISPLAY", x_}, {"UHR_WINDIR", windir_}, {"UHR_SCREEN", ""},
                              {"UHR_SCRIPT", ""}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
                             log_);
         if (saver_ <= 0) return false;
-        auto covered = [&] {
-            e2e::Image image = Shot();
-            if (!image.Valid()) return false;
-            for (int y = 0; y < image.height; y++) {
-                int blue = saver::BandBlue(y, image.height), n = 0;
-                for (int x = 0; x < image.width; x++) n += image.At(x, y) == uint32_t(blue);
-                if (n < image.width - image.height / 2) return false;
-            }
-            return true;
-        };
-        return sway::Until([&] { return !Running() || covered(); }) && Running();
+        return sway::Until([&] { return !Running() || Covered(); }) && Running();
     }
 
     e2e::Image Shot() const { return Wl().Shot(Wl().Dir() + "/shot.png", "HEADLESS-1"); }
@@ -116,8 +117,6 @@ TEST_F(SdlHostThroughXWayland, AKeyEndsTheSaver) {
 // over the saver's window: 3 pixels from there keep the saver, 4 end it, in
 // the middle and in the corners.
 TEST_F(SdlHostThroughXWayland, ThreePixelsKeepTheSaverAndFourEndItWhereverThePointerRests) {
-    GTEST_SKIP() << "not yet in the sdl host on Xwayland: 3 pixels keep the saver, but its origin is the "
-                    "pointer's first movement rather than where it rested, so only a fifth pixel ends it";
     const struct {
         int x, y;            // where the pointer rests
         const char* three;   // a movement of 3 pixels (across plus down)
@@ -136,6 +135,8 @@ TEST_F(SdlHostThroughXWayland, ThreePixelsKeepTheSaverAndFourEndItWhereverThePoi
         ASSERT_TRUE(session_->Input(c.fourth));
         EXPECT_EQ(Ended(), 0) << "4 pixels did not end the saver\n" << Log();
         Stop();
+        // The next saver is seen, not this one's last picture.
+        ASSERT_TRUE(sway::Until([&] { return !Covered(); })) << "the saver's picture stayed";
     }
 }
 
