@@ -120,9 +120,10 @@ private:
     // driver.cpp: a thread that turns an ending signal into SDL_QUIT, so
     // that a wait for SDL's events ends at once.
     // The saver (`saver`) ends within kSaverEndsWithin ms of the signal
-    // however busy the display keeps it.
+    // however busy the display keeps it (a tenth of a second, as a person
+    // or a daemon ending it expects; its own end takes a few ms).
     void StartSignalWatch(bool saver);
-    static constexpr int kSaverEndsWithin = 500;
+    static constexpr int kSaverEndsWithin = 80;
     View* ViewOf(Uint32 sdlWindowId);
     // Screen pixels of a point in a view's window (of the pointer on the
     // desktop when the event names no window of ours).
