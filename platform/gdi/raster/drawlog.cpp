@@ -16,42 +16,6 @@ uint64_t NextPatternSerial() {
 
 namespace {
 
-// The entries that meet each row, in the order they were painted: row y's
-// are at[start[y]] to at[start[y + 1]].
-struct RowIndex {
-    std::vector<uint32_t> start;
-    std::vector<uint32_t> at;
-};
-
-template <typename E>
-void IndexRows(const std::vector<E>& entries, int height, RowIndex& index) {
-    thread_local std::vector<int32_t> change;
-    thread_local std::vector<uint32_t> cursor;
-    change.assign(static_cast<size_t>(height) + 1, 0);
-    for (const E& e : entries) {
-        const int top = std::max(0, e.top), bottom = std::min(height, e.bottom);
-        if (top >= bottom) continue;
-        ++change[static_cast<size_t>(top)];
-        --change[static_cast<size_t>(bottom)];
-    }
-    index.start.resize(static_cast<size_t>(height) + 1);
-    int32_t count = 0;
-    uint32_t total = 0;
-    for (int y = 0; y < height; ++y) {
-        count += change[static_cast<size_t>(y)];
-        index.start[static_cast<size_t>(y)] = total;
-        total += static_cast<uint32_t>(count);
-    }
-    index.start[static_cast<size_t>(height)] = total;
-    index.at.resize(total);
-    cursor.assign(index.start.begin(), index.start.end());
-    for (uint32_t i = 0; i < entries.size(); ++i) {
-        const E& e = entries[i];
-        const int top = std::max(0, e.top), bottom = std::min(height, e.bottom);
-        for (int y = top; y < bottom; ++y) index.at[cursor[static_cast<size_t>(y)]++] = i;
-    }
-}
-
 bool SamePattern(const Pattern& a, const Pattern& b) {
     return a.width == b.width && a.height == b.height && a.mono == b.mono && a.colour == b.colour && a.bits == b.bits;
 }
@@ -176,7 +140,7 @@ void DrawLog::Unknown(const RECT& rect) {
     Add(Entry{rect.left, rect.top, rect.right, rect.bottom, static_cast<uint32_t>(paints_.size() - 1)});
 }
 
-bool DrawLog::SamePainting(const DrawLog& a, uint32_t i, const DrawLog& b, uint32_t j) {
+bool DrawLog::SamePainting(const DrawLog& a, uint32_t i, const DrawLog& b, uint32_t j, std::vector<int8_t>& patterns) {
     const Painting& x = a.paints_[i];
     const Painting& y = b.paints_[j];
     if (!x.known || !y.known || x.rop != y.rop) return false;
@@ -184,39 +148,63 @@ bool DrawLog::SamePainting(const DrawLog& a, uint32_t i, const DrawLog& b, uint3
     if (x.solid != y.solid || x.fg != y.fg || x.bg != y.bg) return false;
     if (x.solid) return x.value == y.value;
     if (x.originX != y.originX || x.originY != y.originY) return false;
-    const Pattern& p = *a.patterns_[x.pattern].pattern;
-    const Pattern& q = *b.patterns_[y.pattern].pattern;
-    return &p == &q || SamePattern(p, q);
+    // Each pair of patterns compared once.
+    int8_t& same = patterns[x.pattern * b.patterns_.size() + y.pattern];
+    if (same < 0) same = SamePattern(*a.patterns_[x.pattern].pattern, *b.patterns_[y.pattern].pattern);
+    return same != 0;
 }
 
 bool DrawLog::SameRows(const DrawLog& a, const DrawLog& b, int height, std::vector<uint8_t>& same) {
     if (!a.known_ || !b.known_ || height <= 0) return false;
-    thread_local RowIndex ia, ib;
-    IndexRows(a.entries_, height, ia);
-    IndexRows(b.entries_, height, ib);
-    same.assign(static_cast<size_t>(height), 0);
-    // The paintings compared last: a shape's rows share theirs.
-    uint32_t lastA = UINT32_MAX, lastB = UINT32_MAX;
-    bool lastSame = false;
-    const auto samePainting = [&](uint32_t i, uint32_t j) {
-        if (i != lastA || j != lastB) {
-            lastA = i;
-            lastB = j;
-            lastSame = SamePainting(a, i, b, j);
-        }
-        return lastSame;
+    // The two records are walked side by side, each painting's rectangles
+    // with the other's: a row is the same where every rectangle that meets
+    // it, in either record, was paired with an equal one (the pairs keep
+    // both orders, so the row met the same paintings in the same order).
+    // The rest are marked as not known.
+    thread_local std::vector<int32_t> marks;   // a row's count, as changes at its top and bottom
+    thread_local std::vector<int8_t> patterns;  // pairs of patterns: -1 not compared yet
+    marks.assign(static_cast<size_t>(height) + 1, 0);
+    patterns.assign(a.patterns_.size() * b.patterns_.size(), -1);
+    const auto mark = [&](const Entry& e) {
+        const int top = std::max(0, e.top), bottom = std::min(height, e.bottom);
+        if (top >= bottom) return;
+        ++marks[static_cast<size_t>(top)];
+        --marks[static_cast<size_t>(bottom)];
     };
-    for (int y = 0; y < height; ++y) {
-        const uint32_t a0 = ia.start[static_cast<size_t>(y)], a1 = ia.start[static_cast<size_t>(y) + 1];
-        const uint32_t b0 = ib.start[static_cast<size_t>(y)], b1 = ib.start[static_cast<size_t>(y) + 1];
-        if (a1 - a0 != b1 - b0) continue;
-        bool equal = true;
-        for (uint32_t k = 0; equal && k < a1 - a0; ++k) {
-            const Entry& x = a.entries_[ia.at[a0 + k]];
-            const Entry& z = b.entries_[ib.at[b0 + k]];
-            equal = x.left == z.left && x.right == z.right && samePainting(x.paint, z.paint);
+    const std::vector<Entry>& x = a.entries_;
+    const std::vector<Entry>& z = b.entries_;
+    size_t i = 0, j = 0;
+    while (i < x.size() && j < z.size()) {
+        // The next painting of each: its rectangles in a row.
+        size_t ie = i, je = j;
+        while (ie < x.size() && x[ie].paint == x[i].paint) ++ie;
+        while (je < z.size() && z[je].paint == z[j].paint) ++je;
+        if (SamePainting(a, x[i].paint, b, z[j].paint, patterns)) {
+            // A shape's rectangles come from the top down, and from the
+            // left in a row: paired in that order.
+            while (i < ie && j < je) {
+                const Entry& p = x[i];
+                const Entry& q = z[j];
+                if (p.top == q.top && p.left == q.left) {
+                    if (p.bottom != q.bottom || p.right != q.right) mark(p), mark(q);
+                    ++i, ++j;
+                } else if (p.top < q.top || (p.top == q.top && p.left < q.left)) {
+                    mark(p), ++i;
+                } else {
+                    mark(q), ++j;
+                }
+            }
         }
-        same[static_cast<size_t>(y)] = equal;
+        for (; i < ie; ++i) mark(x[i]);
+        for (; j < je; ++j) mark(z[j]);
+    }
+    for (; i < x.size(); ++i) mark(x[i]);
+    for (; j < z.size(); ++j) mark(z[j]);
+    same.resize(static_cast<size_t>(height));
+    int32_t count = 0;
+    for (int y = 0; y < height; ++y) {
+        count += marks[static_cast<size_t>(y)];
+        same[static_cast<size_t>(y)] = count == 0;
     }
     return true;
 }

@@ -86,7 +86,7 @@ private:
     // Past this many paintings the record is not worth keeping (a picture
     // drawn a pixel at a time): its rows are then compared by their pixels.
     static constexpr size_t kMostEntries = size_t{1} << 16;
-    static bool SamePainting(const DrawLog& a, uint32_t x, const DrawLog& b, uint32_t y);
+    static bool SamePainting(const DrawLog& a, uint32_t x, const DrawLog& b, uint32_t y, std::vector<int8_t>& patterns);
     void PaintedAny(const RECT& rect, int width, int height);
     void Add(const Entry& e);
     uint32_t Logged(const Pattern& p);  // its place in patterns_, copied there if new
