@@ -122,8 +122,9 @@ bool WholeScreen::StartBehind(const Settings& settings) {
 
 void WholeScreen::StartVideo() {
     // SDL's errors are the thread's own: kept for the main thread.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        videoError_ = SdlDriver::VideoError(videoSettings_, SDL_GetError());
+    std::string sdlError;
+    if (!SdlDriver::StartVideo(sdlError)) {
+        videoError_ = SdlDriver::VideoError(videoSettings_, sdlError);
         videoReady_ = true;
         return;
     }
