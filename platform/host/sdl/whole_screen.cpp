@@ -189,8 +189,11 @@ void WholeScreen::Closing() {
 
 void WholeScreen::StartHolding() {
     hold_ = x11::Hold::Take(window_);
-    // Each X event's origin, so that input another client sends is dropped.
-    if (hold_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    if (!hold_) return;
+    // Input another client sends is dropped as it is read, and whatever
+    // else such a client sends is told by its origin (SentByAClient).
+    x11::DropSentInput(x11::WindowOf(window_));
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 void WholeScreen::Watch(bool waiting) {
