@@ -53,14 +53,21 @@ bool Raise(const XWindow& window);
 // Raises the window and gives it the keyboard: an override-redirect window,
 // which no window manager focuses, takes it itself.
 void TakeFocus(const XWindow& window);
+// The window's place on its screen (its top left corner against the root)
+// and size, as the server has them now; false when it cannot tell.
+bool PlaceOf(const XWindow& window, int& x, int& y, int& width, int& height);
 // Where the server has the pointer, against the window; false when it is
 // not on the window's screen.
 bool PointerIn(const XWindow& window, int& x, int& y);
-// Takes out of the connection's queue, before SDL reads them, the input
-// events another client sent (XSendEvent): at most `most`, fewer once an
-// ending signal came.  A flood of them then costs a scan each, not SDL's
-// handling and a place in its queue.
-void DropSentInput(const XWindow& window, int most);
+// From now on the input events other clients send (XSendEvent: keys,
+// buttons, the pointer's moves and crossings, the focus) on the window's
+// connection are dropped as Xlib reads them, before they take a place in
+// its queue or SDL's: a flood of them costs a look at each and no memory.
+void DropSentInput(const XWindow& window);
+// Gives back to the system what Xlib's queue of events grew to during a
+// flood (of any events), once the queue is empty again.  A few pointer
+// steps when there was none.
+void GiveBackQueue(::_XDisplay* display);
 // SDL's word of an X event (SDL_SYSWMEVENT, once enabled): whether another
 // client made it up and sent it (XSendEvent) rather than the server.
 bool SentByAClient(const SDL_Event& e);

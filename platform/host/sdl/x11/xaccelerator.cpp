@@ -16,12 +16,17 @@
 // cannot fail, so the sprite of every second goes without one.
 #include "xaccelerator.h"
 
+#include <sys/socket.h>
+#include <sys/uio.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 // Last: Xlib defines names that other headers use.
 #include <X11/Xlib-xcb.h>
@@ -33,6 +38,9 @@ namespace {
 
 // The most pixel bytes copied aside for one put request.
 constexpr size_t kAsideBytes = 256 * 1024;
+
+// Requests of a step's sent at most between two that the server answers.
+constexpr uint64_t kAnsweredEvery = 1 << 14;
 
 // A round trip with errors caught: true when the server took every request
 // sent so far.
@@ -74,7 +82,9 @@ std::unique_ptr<XAccelerator> XAccelerator::Open(const XWindow& on, int width, i
     accelerator->plain_ = PlainGc(x11, window);
     accelerator->face_ = PlainGc(x11, window);
     accelerator->key_ = PlainGc(x11, window);
-    if (!Synced(x11) || !accelerator->plain_ || !accelerator->face_ || !accelerator->key_) return nullptr;
+    accelerator->uncover_ = PlainGc(x11, window);
+    if (!Synced(x11) || !accelerator->plain_ || !accelerator->face_ || !accelerator->key_ || !accelerator->uncover_)
+        return nullptr;
     // Pixels go to the server as they are in our memory when it takes them
     // so: in our byte order, 32 bits a pixel of depth 24.
     xcb_connection_t* c = accelerator->xcb_;
@@ -93,32 +103,123 @@ std::unique_ptr<XAccelerator> XAccelerator::Open(const XWindow& on, int width, i
         (setup->bitmap_format_scanline_unit == 8 || setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) &&
         setup->bitmap_format_scanline_pad >= 8 && setup->bitmap_format_scanline_pad % 8 == 0)
         accelerator->bitmapPad_ = setup->bitmap_format_scanline_pad / 8;
-    if (asOurs && found) {
-        // The longest request the server takes, less its head; a few
-        // megabytes at most, so that one request never holds it up long.
-        const size_t longest = size_t(xcb_get_maximum_request_length(c)) * 4;
-        if (longest > 64) accelerator->putBytes_ = std::min<size_t>(longest - 32, size_t(4) << 20);
-    }
+    // The longest request the server takes.
+    const size_t longest = size_t(xcb_get_maximum_request_length(c)) * 4;
+    accelerator->requestBytes_ = longest;
+    // Less its head; a few megabytes at most, so that one request never
+    // holds the server up long.
+    if (asOurs && found && longest > 64) accelerator->putBytes_ = std::min<size_t>(longest - 32, size_t(4) << 20);
     return accelerator;
 }
 
 XAccelerator::XAccelerator(Display* x11, unsigned long window)
     : x11_(x11), xcb_(XGetXCBConnection(x11)), window_(window) {}
 
+template <typename Request>
+void XAccelerator::Queue(const Request& request, const uint32_t* values, int count) {
+    const size_t at = step_.size(), head = sizeof request, bytes = head + size_t(count) * 4;
+    step_.resize(at + bytes);
+    std::memcpy(step_.data() + at, &request, head);
+    if (count > 0) std::memcpy(step_.data() + at + head, values, size_t(count) * 4);
+    ++stepRequests_;
+}
+
 void XAccelerator::Copy(unsigned long from, GC gc, int sx, int sy, int w, int h, int dx, int dy) {
     if (w <= 0 || h <= 0) return;
-    xcb_copy_area(xcb_, xcb_drawable_t(from), xcb_drawable_t(window_), xcb_gcontext_t(XGContextFromGC(gc)), int16_t(sx),
-                  int16_t(sy), int16_t(dx), int16_t(dy), uint16_t(w), uint16_t(h));
+    xcb_copy_area_request_t r = {};
+    r.major_opcode = XCB_COPY_AREA;
+    r.length = sizeof r / 4;
+    r.src_drawable = xcb_drawable_t(from);
+    r.dst_drawable = xcb_drawable_t(window_);
+    r.gc = xcb_gcontext_t(XGContextFromGC(gc));
+    r.src_x = int16_t(sx);
+    r.src_y = int16_t(sy);
+    r.dst_x = int16_t(dx);
+    r.dst_y = int16_t(dy);
+    r.width = uint16_t(w);
+    r.height = uint16_t(h);
+    Queue(r, nullptr, 0);
 }
 
 void XAccelerator::ClipOrigin(GC gc, int x, int y) {
     const uint32_t values[] = {uint32_t(x), uint32_t(y)};
-    xcb_change_gc(xcb_, xcb_gcontext_t(XGContextFromGC(gc)), XCB_GC_CLIP_ORIGIN_X | XCB_GC_CLIP_ORIGIN_Y, values);
+    xcb_change_gc_request_t r = {};
+    r.major_opcode = XCB_CHANGE_GC;
+    r.length = sizeof r / 4 + 2;
+    r.gc = xcb_gcontext_t(XGContextFromGC(gc));
+    r.value_mask = XCB_GC_CLIP_ORIGIN_X | XCB_GC_CLIP_ORIGIN_Y;
+    Queue(r, values, 2);
+}
+
+void XAccelerator::GiveBack(void* closure) {
+    auto* self = static_cast<XAccelerator*>(closure);
+    self->ownsSocket_ = false;
+    // What this step has queued goes first, in its place among the requests.
+    if (!self->step_.empty()) {
+        iovec all = {self->step_.data(), self->step_.size()};
+        xcb_writev(self->xcb_, &all, 1, self->stepRequests_);
+        self->step_.clear();
+        self->sinceReply_ += self->stepRequests_;
+        self->stepRequests_ = 0;
+    }
+}
+
+void XAccelerator::Send() {
+    if (step_.empty()) {
+        xcb_flush(xcb_);
+        return;
+    }
+    // A request now and then that the server answers: xcb tells the
+    // sequence numbers of what it reads apart by the last one it read, which
+    // must not fall 65536 requests behind.
+    if (sinceReply_ >= kAnsweredEvery) {
+        xcb_discard_reply(xcb_, xcb_get_input_focus(xcb_).sequence);
+        sinceReply_ = 0;
+    }
+    uint64_t sent = 0;
+    if (!ownsSocket_ && !xcb_take_socket(xcb_, &XAccelerator::GiveBack, this, 0, &sent)) {
+        // The connection is lost: Xlib says so at its next request.
+        step_.clear();
+        stepRequests_ = 0;
+        return;
+    }
+    ownsSocket_ = true;
+    // Straight onto the socket, which xcb keeps from blocking: one system
+    // call, where xcb first polls for room to write.  What did not fit goes
+    // through xcb, which waits for room and reads what comes meanwhile.
+    const int fd = xcb_get_file_descriptor(xcb_);
+    size_t done = 0;
+    while (done < step_.size()) {
+        const ssize_t n = send(fd, step_.data() + done, step_.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            done += size_t(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    iovec rest = {step_.data() + done, step_.size() - done};
+    xcb_writev(xcb_, &rest, done < step_.size() ? 1 : 0, stepRequests_);
+    sinceReply_ += stepRequests_;
+    step_.clear();
+    stepRequests_ = 0;
 }
 
 void XAccelerator::ClipMask(GC gc, unsigned long mask) {
     const uint32_t values[] = {uint32_t(mask)};
     xcb_change_gc(xcb_, xcb_gcontext_t(XGContextFromGC(gc)), XCB_GC_CLIP_MASK, values);
+}
+
+bool XAccelerator::UncoverClip(const std::vector<int16_t>& rects) {
+    if (uncoverSet_) return true;
+    // In one request, or not at all: the step then fills them one by one.
+    const size_t n = rects.size() / 4;
+    if (16 + 8 * n > requestBytes_) return false;
+    xcb_set_clip_rectangles(xcb_, XCB_CLIP_ORDERING_UNSORTED, xcb_gcontext_t(XGContextFromGC(uncover_)), 0, 0,
+                            uint32_t(n), reinterpret_cast<const xcb_rectangle_t*>(rects.data()));
+    uncoverSet_ = true;
+    return true;
 }
 
 void XAccelerator::Fill(GC gc, int tileX, int tileY, const std::vector<int16_t>& rects) {
@@ -136,7 +237,10 @@ void XAccelerator::Fill(GC gc, int tileX, int tileY, const std::vector<int16_t>&
 }
 
 XAccelerator::~XAccelerator() {
-    for (GC* gc : {&plain_, &face_, &key_, &bits_, &tile_})
+    // Any request of xcb's takes the socket back (GiveBack), and none may
+    // call this one once it is gone.
+    if (ownsSocket_) xcb_no_operation(xcb_);
+    for (GC* gc : {&plain_, &face_, &key_, &uncover_, &bits_, &tile_})
         if (*gc) XFreeGC(x11_, *gc);
     for (Pixmap p : {back_, sprite_, mask_, inverse_})
         if (p) XFreePixmap(x11_, p);
@@ -527,6 +631,7 @@ const std::vector<int16_t>& XAccelerator::Uncovered(int dx, int dy) {
         open.swap(next);
     }
     uncoveredKnown_ = true;
+    uncoverSet_ = false;
     return uncovered_;
 }
 
@@ -562,20 +667,30 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
         if (both.left >= both.right || both.top >= both.bottom) {
             back(plain_, a.left, a.top, a.right, a.bottom);
         } else {
-            backAround(both);
+            // A new clip goes through xcb, ahead of the step's own requests.
             const std::vector<int16_t>& uncovered = Uncovered(dx, dy);
-            fills_.clear();
-            for (size_t i = 0; i < uncovered.size(); i += 4) {
-                const int l = std::max(int(both.left), s.ox + uncovered[i]);
-                const int t = std::max(int(both.top), s.oy + uncovered[i + 1]);
-                const int r = std::min(int(both.right), s.ox + uncovered[i] + uncovered[i + 2]);
-                const int b = std::min(int(both.bottom), s.oy + uncovered[i + 1] + uncovered[i + 3]);
-                if (l < r && t < b) fills_.insert(fills_.end(), {int16_t(l), int16_t(t), int16_t(r - l), int16_t(b - t)});
+            const bool clipped = UncoverClip(uncovered);
+            backAround(both);
+            if (clipped) {
+                // The rectangles are the clip of uncover_, placed with the
+                // sprite: one copy of the squares' common part.
+                ClipOrigin(uncover_, s.ox, s.oy);
+                back(uncover_, both.left, both.top, both.right, both.bottom);
+            } else {
+                fills_.clear();
+                for (size_t i = 0; i < uncovered.size(); i += 4) {
+                    const int l = std::max(int(both.left), s.ox + uncovered[i]);
+                    const int t = std::max(int(both.top), s.oy + uncovered[i + 1]);
+                    const int r = std::min(int(both.right), s.ox + uncovered[i] + uncovered[i + 2]);
+                    const int b = std::min(int(both.bottom), s.oy + uncovered[i + 1] + uncovered[i + 3]);
+                    if (l < r && t < b)
+                        fills_.insert(fills_.end(), {int16_t(l), int16_t(t), int16_t(r - l), int16_t(b - t)});
+                }
+                Fill(tile_, -s.bx, -s.by, fills_);
             }
-            Fill(tile_, -s.bx, -s.by, fills_);
         }
         if (f.left < f.right && f.top < f.bottom) face();
-        xcb_flush(xcb_);
+        Send();
         last_ = a;
         return true;
     }
@@ -589,7 +704,7 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
         back(key_, f.left, f.top, f.right, f.bottom);
         face();
     }
-    xcb_flush(xcb_);
+    Send();
     last_ = a;
     shown_ = true;
     lastWithSprite_ = true;
