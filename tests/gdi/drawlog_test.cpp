@@ -14,7 +14,11 @@ namespace {
 
 constexpr int kW = 64, kH = 48;
 
-const gdi::DrawLog& LogOf(const Canvas& c) { return gdi::Lookup<gdi::Bitmap>(c.bitmap)->pixels->store->log; }
+// The record of the bitmap's pixels, once what was deferred is made.
+const gdi::DrawLog& LogOf(const Canvas& c) {
+    c.At(0, 0);
+    return gdi::Lookup<gdi::Bitmap>(c.bitmap)->pixels->store->log;
+}
 
 bool SameRow(const Canvas& a, const Canvas& b, int y) {
     for (int x = 0; x < kW; ++x)
@@ -70,9 +74,8 @@ struct Case {
 };
 
 TEST(GdiDrawLog, RowsSaidToBeTheSameHoldTheSamePixels) {
-    HDC other = CreateCompatibleDC(0);
-    HBITMAP otherBitmap = CreateBitmap(8, 8, 1, 32, nullptr);
-    HGDIOBJ otherPrevious = SelectObject(other, otherBitmap);
+    Canvas other(8, 8, 32, RGB(4, 5, 6));
+    Canvas wider(kW + 1, kH, 32, RGB(1, 2, 3));
     const auto bits = [](Canvas& c) {
         std::vector<uint8_t> pixels(kW * kH * 4, 0x40);
         SetBitmapBits(c.bitmap, static_cast<DWORD>(pixels.size()), pixels.data());
@@ -91,11 +94,20 @@ TEST(GdiDrawLog, RowsSaidToBeTheSameHoldTheSamePixels) {
          true, 0, 0},
         {"a pixel set alike", [](Canvas& c, int) { Green(c.dc); Face(c.dc, 0); SetPixel(c.dc, 3, 40, RGB(1, 2, 3)); },
          true, kH - 1, kH - 1},
-        {"a bitmap copied in alike", [&](Canvas& c, int) { Green(c.dc); BitBlt(c.dc, 50, 30, 8, 8, other, 0, 0, SRCCOPY); },
+        {"a bitmap copied in alike", [&](Canvas& c, int) { Green(c.dc); BitBlt(c.dc, 50, 30, 8, 8, other.dc, 0, 0, SRCCOPY); },
          true, kH - 8, kH - 8},
         {"inverted over the face",
          [](Canvas& c, int) { Green(c.dc); Face(c.dc, 0); BitBlt(c.dc, 0, 10, kW, 4, 0, 0, 0, DSTINVERT); }, true, kH, kH},
         {"bits set after", [&](Canvas& c, int) { Green(c.dc); bits(c); }, false, 0, 0},
+        {"copied into whole after", [&](Canvas& c, int) { Green(c.dc); BitBlt(c.dc, 0, 0, kW, kH, wider.dc, 1, 0, SRCCOPY); },
+         false, 0, 0},
+        {"drawn a pixel at a time",
+         [](Canvas& c, int) {
+             Green(c.dc);
+             for (int y = 0; y < kH; ++y)
+                 for (int x = 0; x < kW; x += 2) SetPixel(c.dc, x, y, RGB(x, y, 0));
+         },
+         false, 0, 0},
         {"painted whole again after", [&](Canvas& c, int) { bits(c); Green(c.dc); Face(c.dc, 0); }, true, kH, kH},
     };
     for (const Case& c : cases) {
@@ -105,7 +117,7 @@ TEST(GdiDrawLog, RowsSaidToBeTheSameHoldTheSamePixels) {
         c.draw(b, 1);
         std::vector<uint8_t> same;
         const bool known = gdi::DrawLog::SameRows(LogOf(a), LogOf(b), kH, same);
-        ASSERT_EQ(known, c.known);
+        EXPECT_EQ(known, c.known);
         if (!known) continue;
         int rows = 0;
         for (int y = 0; y < kH; ++y) {
@@ -116,9 +128,6 @@ TEST(GdiDrawLog, RowsSaidToBeTheSameHoldTheSamePixels) {
         EXPECT_GE(rows, c.atLeast);
         EXPECT_LE(rows, c.atMost);
     }
-    SelectObject(other, otherPrevious);
-    DeleteObject(otherBitmap);
-    DeleteDC(other);
 }
 
 }  // namespace

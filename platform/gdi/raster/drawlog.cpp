@@ -90,9 +90,11 @@ void DrawLog::PaintedAny(const RECT& rect, int width, int height) {
         pattern_ = pattern;
         patternSerial_ = serial;
         known_ = true;
+        all_ = RECT{0, 0, width, height};
+        most_ = kMostBesides + kMostARow * static_cast<size_t>(height);
     }
     if (!known_) return;
-    if (entries_.size() >= kMostEntries) return Drop();
+    if (entries_.size() >= most_) return Drop();
     if (current_ == kNone) {
         // pattern_ is the one PaintWith was given (when current_ is kNone,
         // it was given in this very drawing call).
@@ -132,7 +134,10 @@ uint32_t DrawLog::Logged(const Pattern& p) {
 
 void DrawLog::Unknown(const RECT& rect) {
     if (!known_ || rect.left >= rect.right || rect.top >= rect.bottom) return;
-    if (entries_.size() >= kMostEntries) return Drop();
+    // Nothing is known of a surface written whole so.
+    if (entries_.size() >= most_ ||
+        (rect.left <= all_.left && rect.top <= all_.top && rect.right >= all_.right && rect.bottom >= all_.bottom))
+        return Drop();
     Painting e;
     e.known = false;
     paints_.push_back(e);

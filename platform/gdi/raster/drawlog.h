@@ -45,7 +45,7 @@ public:
     void Painted(const RECT& rect, int width, int height) {
         // Mostly one more rectangle painted as the one before, in the room
         // there is.
-        if (current_ != kNone && entries_.size() < entries_.capacity() && entries_.size() < kMostEntries &&
+        if (current_ != kNone && entries_.size() < entries_.capacity() && entries_.size() < most_ &&
             rect.left < rect.right && rect.top < rect.bottom &&
             (rect.left > 0 || rect.top > 0 || rect.right < width || rect.bottom < height)) {
             entries_.push_back(Entry{rect.left, rect.top, rect.right, rect.bottom, current_});
@@ -83,9 +83,11 @@ private:
         std::shared_ptr<const Pattern> pattern;
     };
     static constexpr uint32_t kNone = UINT32_MAX;
-    // Past this many paintings the record is not worth keeping (a picture
-    // drawn a pixel at a time): its rows are then compared by their pixels.
-    static constexpr size_t kMostEntries = size_t{1} << 16;
+    // Past this many paintings a row on average (and a few more) the record
+    // is not worth keeping (a picture drawn a pixel at a time, or one
+    // copied into again and again): its rows are then compared by their
+    // pixels.  A clock's face has about five a row.
+    static constexpr size_t kMostARow = 8, kMostBesides = 256;
     static bool SamePainting(const DrawLog& a, uint32_t x, const DrawLog& b, uint32_t y, std::vector<int8_t>& patterns);
     void PaintedAny(const RECT& rect, int width, int height);
     void Add(const Entry& e);
@@ -102,6 +104,8 @@ private:
     const Pattern* pattern_ = nullptr;
     uint64_t patternSerial_ = 0;
     uint32_t current_ = kNone;
+    RECT all_{0, 0, 0, 0};  // the surface, as it was painted whole
+    size_t most_ = 0;       // the entries worth keeping for it
 };
 
 }  // namespace gdi
