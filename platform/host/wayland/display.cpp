@@ -199,6 +199,7 @@ void WaylandDriver::Close() {
     Unprotect();
     for (auto& v : views_) DestroyView(*v);
     views_.clear();
+    composer_.reset();
     for (auto& o : outputs_) {
         if (o->xdgOutput) zxdg_output_v1_destroy(o->xdgOutput);
         wl_output_destroy(o->output);
