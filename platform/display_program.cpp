@@ -83,6 +83,7 @@ Arguments ReadDisplayProgramArguments(int argc, char** argv, const SAVEROPTIONS&
         const char* arg = argv[i];
         if (Is(arg, "root")) {
             program.root = true;
+            if (!windowGiven) program.namedBy = arg;
             continue;
         }
         if (Is(arg, "window-id")) {
@@ -92,6 +93,7 @@ Arguments ReadDisplayProgramArguments(int argc, char** argv, const SAVEROPTIONS&
                 return Arguments::Bad;
             }
             windowGiven = true;
+            program.namedBy = arg;
             ++i;
             continue;
         }

@@ -17,6 +17,9 @@ namespace startup {
 struct DisplayProgram {
     bool root = false;             // -root: XSCREENSAVER_WINDOW, else the root window
     uint32_t window = 0;           // the window to draw into; 0 with root: the root window
+    // The switch that chose the window as the command line wrote it
+    // ("-window-id", "--root"), for a message about it.
+    std::string namedBy;
     std::map<std::string, bool> options;  // an option's key: on or off, as its switches said last
 };
 

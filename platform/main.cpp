@@ -88,13 +88,14 @@ bool ReadDisplayProgram(int argc, char** argv, Run& run, std::string& error) {
     case startup::Arguments::Bad: return false;
     case startup::Arguments::DisplayProgram:
         if (!run.settings.driver.empty() && run.settings.driver != "sdl") {
-            error = std::string("UHR_HOST: ") + (run.display.root ? "-root" : "-window-id") +
+            error = "UHR_HOST: " + run.display.namedBy +
                     " draws into a window of the display: it needs the sdl host";
             return false;
         }
         run.settings.driver = "sdl";
         run.settings.displayProgram = true;
         run.settings.displayWindow = run.display.window;
+        run.settings.displaySwitch = run.display.namedBy;
         return true;
     case startup::Arguments::Program: return true;
     }

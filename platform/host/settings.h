@@ -23,6 +23,7 @@ struct Settings {
     // draw into another program's window, take no input, grab nothing.
     bool displayProgram = false;
     uint32_t displayWindow = 0;  // the X window; 0: the root window
+    std::string displaySwitch;   // the switch that chose it, as written ("--window-id", "-root")
     // A password-protected saver (set by the start-up): the sdl host holds
     // the keyboard and the pointer and keeps its window above all others.
     bool holdInput = false;

@@ -124,6 +124,7 @@ TEST_F(DisplayProgram, ABadSwitchOrWindowIsOneLineAndStatusTwo) {
         {{"-window-id", "0"}, "-window-id"},
         {{"-root", "-window-id", "0x1ffffe0"}, "0x1ffffe0"},  // the window given wins, and is not there
         {{"-window-id", "0x1fffff0"}, "0x1fffff0"},  // no such window on this display
+        {{"--window-id", "0x1fffff0"}, "--window-id: "},  // the switch as it was given
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv = {e2e::UhrPath()};
@@ -155,6 +156,48 @@ TEST_F(DisplayProgram, ABadSwitchOrWindowIsOneLineAndStatusTwo) {
     pid_t pid = Spawn({e2e::UhrPath(), "--root"}, env, dir_.path + "/bad.log");
     EXPECT_EQ(2, WaitFor(pid, 30000));
     EXPECT_NE(std::string::npos, e2e::Slurp(dir_.path + "/bad.log").find("XSCREENSAVER_WINDOW"));
+    // A daemon's window that is not there is the variable's.
+    env.back().second = "0x1fffff0";
+    pid = Spawn({e2e::UhrPath(), "--root"}, env, dir_.path + "/bad.log");
+    EXPECT_EQ(2, WaitFor(pid, 30000));
+    said = e2e::Slurp(dir_.path + "/bad.log");
+    EXPECT_EQ(0u, said.rfind("XSCREENSAVER_WINDOW: there is no window 0x1fffff0", 0)) << said;
+}
+
+// A screen whose only output is switched off (a laptop's lid shut, the
+// monitor's cable out): RandR lists no monitor, and the root window is still
+// there, so a display program draws into it as ever, and so does the saver.
+// Xorg's dummy driver, since Xvfb's one output cannot be switched off.
+TEST(DisplayProgramWithoutOutput, DrawsIntoTheRootWindowAsTheSaverDoes) {
+    if (!xvfb::Server::HaveDummy() || !xvfb::Have({"xrandr", "import"}))
+        GTEST_SKIP() << "Xorg's dummy driver, xrandr and import are needed";
+    e2e::TempDir dir;
+    xvfb::Server x(dir.path + "/xorg.log", xvfb::Server::Dummy{dir.path});
+    if (!x.Ok()) GTEST_SKIP() << x.Error();
+    ASSERT_EQ(0, x.Run("xrandr --output DUMMY0 --off"));
+    ASSERT_EQ(0, x.Run("xrandr --fb 1024x768"));
+    ASSERT_EQ(0, x.Run("xrandr --listmonitors | grep -qx 'Monitors: 0'"));
+    const std::string windir = xvfb::WindowsDirectory(dir.path);
+    // The saver first: the root window keeps what a display program drew.
+    for (const char* mode : {"/s", "-root"}) {
+        SCOPED_TRACE(mode);
+        pid_t uhr = Spawn({e2e::UhrPath(), mode}, xvfb::UhrEnvironment(x, windir, {{"UHR_CLOCK", "10:10:15"}}),
+                          dir.path + "/uhr.log");
+        EXPECT_TRUE(Eventually(x, dir.path + "/root.png", [&](const e2e::Image& image) {
+            return ShowsTheSaver(image, 384);
+        })) << e2e::Slurp(dir.path + "/uhr.log");
+        EXPECT_EQ(-1, WaitFor(uhr, 0)) << e2e::Slurp(dir.path + "/uhr.log");
+        kill(uhr, SIGTERM);
+        int status = WaitFor(uhr, 10000);
+        EXPECT_TRUE(status == 0 || status == 128 + SIGTERM) << status;
+        if (status == -1) process::Kill(uhr);
+        // The root window shows again once the saver's window went.
+        if (std::string(mode) == "/s") {
+            EXPECT_TRUE(Eventually(x, dir.path + "/after.png", [&](const e2e::Image& image) {
+                return !ShowsTheSaver(image, 384);
+            }));
+        }
+    }
 }
 
 // The daemon runs display programs only for an ordinary user: as root the

@@ -17,6 +17,12 @@
 //     xvfb::WindowManager wm(x, "openbox", log);       // or "xfwm4"; waits until it manages the screen
 //     xvfb::Monitors m(x, {"1280x1024+0+0", "1280x1024+1280+0"}, log);  // RandR monitors, the first primary
 //
+// or Xorg with the dummy driver, whose output can be switched off
+// (`xrandr --output DUMMY0 --off`), where Xvfb has none to switch:
+//
+//     if (!xvfb::Server::HaveDummy()) GTEST_SKIP() << "Xorg's dummy driver is needed";
+//     xvfb::Server x(log, xvfb::Server::Dummy{dir.path});
+//
 // and the built program on it:
 //
 //     std::string windir = xvfb::WindowsDirectory(dir.path);           // dir/windows, made
@@ -67,68 +73,52 @@ public:
     // One screen of each size given; with two or more they make one
     // Xinerama screen.
     Server(const std::string& log, const std::vector<std::string>& screens, int timeoutMs = 30000) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) {
-            error_ = "pipe failed";
-            return;
+        // -noreset: the server keeps its state (root colour, keyboard
+        // layout) between one test client and the next.
+        std::vector<std::string> args = {"Xvfb", "-nolisten", "tcp", "-noreset"};
+        if (screens.size() > 1) args.push_back("+xinerama");
+        for (size_t i = 0; i < screens.size(); ++i) {
+            args.push_back("-screen");
+            args.push_back(std::to_string(i));
+            args.push_back(screens[i]);
         }
-        pid_ = fork();
-        if (pid_ == 0) {
-            int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-            int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-            if (out >= 0) dup2(out, 1), dup2(out, 2);
-            if (in >= 0) dup2(in, 0);
-            fcntl(fds[1], F_SETFD, 0);  // the one descriptor Xvfb keeps
-            std::string fd = std::to_string(fds[1]);
-            // -noreset: the server keeps its state (root colour, keyboard
-            // layout) between one test client and the next.
-            std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-noreset"};
-            if (screens.size() > 1) args.push_back("+xinerama");
-            for (size_t i = 0; i < screens.size(); ++i) {
-                args.push_back("-screen");
-                args.push_back(std::to_string(i));
-                args.push_back(screens[i]);
-            }
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execvp("Xvfb", argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid_ < 0) {
-            close(fds[0]);
-            error_ = "fork failed";
-            return;
-        }
-        // The number arrives as digits and a newline; end of file first means
-        // Xvfb ended without a display.
-        std::string digits;
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        bool done = false;
-        while (!done) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            pollfd p{fds[0], POLLIN, 0};
-            int ready = poll(&p, 1, int(left.count()));
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0) break;
-            char buffer[16];
-            ssize_t n = read(fds[0], buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            for (ssize_t i = 0; i < n && !done; ++i) {
-                if (buffer[i] == '\n') done = true;
-                else digits += buffer[i];
-            }
-        }
-        close(fds[0]);
-        if (done && !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
-            name_ = ":" + digits;
-            return;
-        }
-        error_ = "Xvfb did not start: " + e2e::Slurp(log);
-        Stop();
+        Start(log, args, timeoutMs);
+    }
+    // Xorg with the dummy video driver instead, whose output RandR switches
+    // on and off as a real card's (Xvfb's one output cannot be switched
+    // off): one screen of 1024x768 at most, no input devices, its
+    // configuration written into `dir`.
+    struct Dummy {
+        std::string dir;
+    };
+    Server(const std::string& log, const Dummy& dummy, int timeoutMs = 30000) {
+        const std::string config = dummy.dir + "/xorg.conf";
+        mkdir((dummy.dir + "/xorg.conf.d").c_str(), 0755);
+        e2e::Spit(config,
+                  "Section \"ServerFlags\"\n"
+                  "    Option \"AutoAddDevices\" \"false\"\n"
+                  "    Option \"AutoEnableDevices\" \"false\"\n"
+                  "    Option \"AllowEmptyInput\" \"true\"\n"
+                  "    Option \"DontVTSwitch\" \"true\"\n"
+                  "EndSection\n"
+                  "Section \"Device\"\n    Identifier \"card\"\n    Driver \"dummy\"\n    VideoRam 16384\nEndSection\n"
+                  "Section \"Monitor\"\n    Identifier \"monitor\"\n"
+                  "    HorizSync 5.0 - 1000.0\n    VertRefresh 5.0 - 200.0\n"
+                  "    Modeline \"1024x768\" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync\n"
+                  "EndSection\n"
+                  "Section \"Screen\"\n    Identifier \"screen\"\n    Device \"card\"\n    Monitor \"monitor\"\n"
+                  "    DefaultDepth 24\n"
+                  "    SubSection \"Display\"\n        Depth 24\n        Modes \"1024x768\"\n"
+                  "        Virtual 1024 768\n    EndSubSection\nEndSection\n");
+        Start(log,
+              {"/usr/lib/xorg/Xorg", "-config", config, "-configdir", dummy.dir + "/xorg.conf.d", "-logfile",
+               log + ".xorg", "-nolisten", "tcp", "-noreset", "-novtswitch", "-sharevts"},
+              timeoutMs);
+    }
+    // Whether Xorg's dummy driver is installed.
+    static bool HaveDummy() {
+        return access("/usr/lib/xorg/Xorg", X_OK) == 0 &&
+               access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) == 0;
     }
     ~Server() { Stop(); }
     Server(const Server&) = delete;
@@ -160,6 +150,64 @@ public:
     }
 
 private:
+    // Runs the server `args` (its program first) with -displayfd added and
+    // waits up to `timeoutMs` for it to be ready.
+    void Start(const std::string& log, std::vector<std::string> args, int timeoutMs) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            error_ = "pipe failed";
+            return;
+        }
+        args.insert(args.begin() + 1, {"-displayfd", std::to_string(fds[1])});
+        pid_ = fork();
+        if (pid_ == 0) {
+            int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (out >= 0) dup2(out, 1), dup2(out, 2);
+            if (in >= 0) dup2(in, 0);
+            fcntl(fds[1], F_SETFD, 0);  // the one descriptor the server keeps
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        if (pid_ < 0) {
+            close(fds[0]);
+            error_ = "fork failed";
+            return;
+        }
+        // The number arrives as digits and a newline; end of file first means
+        // the server ended without a display.
+        std::string digits;
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        bool done = false;
+        while (!done) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd p{fds[0], POLLIN, 0};
+            int ready = poll(&p, 1, int(left.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) break;
+            char buffer[16];
+            ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            for (ssize_t i = 0; i < n && !done; ++i) {
+                if (buffer[i] == '\n') done = true;
+                else digits += buffer[i];
+            }
+        }
+        close(fds[0]);
+        if (done && !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
+            name_ = ":" + digits;
+            return;
+        }
+        error_ = args[0] + " did not start: " + e2e::Slurp(log);
+        Stop();
+    }
+
     void Stop() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);

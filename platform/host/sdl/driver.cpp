@@ -14,6 +14,7 @@
 #include "drivers.h"
 #include "signals.h"
 #include "windows.h"
+#include "x11/screen.h"
 #include "x11/xaccelerator.h"
 #include "x11/x11.h"
 
@@ -62,9 +63,21 @@ bool SdlDriver::Open(const Settings& settings, std::string& error) {
     return windows_->Open(settings, error);
 }
 
+bool SdlDriver::StartVideo(std::string& sdlError) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    sdlError = SDL_GetError();
+    // With every output of the screen switched off RandR lists no monitor,
+    // and SDL finds no display in it; the screen is still there, root window
+    // and all, and the core protocol tells its size: SDL takes it so.
+    if (!x11::NoMonitorShows()) return false;
+    SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 bool SdlDriver::OpenVideo(const Settings& settings, SDL_DisplayMode& display, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = VideoError(settings, SDL_GetError());
+    std::string sdlError;
+    if (!StartVideo(sdlError)) {
+        error = VideoError(settings, sdlError);
         return false;
     }
     if (SDL_GetDesktopDisplayMode(0, &display) != 0) {

@@ -14,10 +14,6 @@
 namespace host::sdl {
 namespace {
 
-// Sent input taken out at most at each read of the connection, so that the
-// saver goes on drawing between reads during a flood.
-constexpr int kDropAtMost = 50000;
-
 bool ButtonOf(Uint8 sdlButton, Button* button) {
     switch (sdlButton) {
     case SDL_BUTTON_LEFT: *button = Button::Left; return true;
@@ -114,9 +110,8 @@ bool SdlDriver::PollEvent(Event& event) {
 }
 
 void SdlDriver::Pump() {
-    if (windows_ && windows_->DropsSentInput() && !views_.empty())
-        x11::DropSentInput(x11::WindowOf(views_.front().window), kDropAtMost);
     SDL_PumpEvents();
+    x11::GiveBackQueue(sdlDisplay_);
     lastPump_ = lastLook_ = Ticks();
     pumped_ = true;
 }

@@ -14,14 +14,16 @@ ForeignWindow::~ForeignWindow() = default;
 
 bool ForeignWindow::Open(const Settings& settings, std::string& error) {
     watch_ = std::make_unique<x11::ForeignWatch>();
-    if (!watch_->Open(settings.displayWindow, settings.displayWindow ? "-window-id" : "-root", error)) return false;
+    // A message about the window names what chose it, as the person wrote
+    // it: the switch, or the daemon's variable behind -root.
+    std::string chosenBy = settings.displaySwitch.empty() ? std::string("-root") : settings.displaySwitch;
+    if (settings.displayWindow && chosenBy.find("window-id") == std::string::npos) chosenBy = "XSCREENSAVER_WINDOW";
+    if (!watch_->Open(settings.displayWindow, chosenBy.c_str(), error)) return false;
     // A display program never holds the daemon's own blanking off.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // The window is all there is to draw into: SDL need not find a monitor
-    // (RandR lists none while the screen's outputs are switched off).
-    SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("DISPLAY: cannot open the display: ") + SDL_GetError();
+    std::string sdlError;
+    if (!SdlDriver::StartVideo(sdlError)) {
+        error = SdlDriver::VideoError(settings, sdlError);
         return false;
     }
     window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(uintptr_t(watch_->Window())));

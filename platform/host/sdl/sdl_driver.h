@@ -87,6 +87,9 @@ public:
     [[nodiscard]] bool OpenVideo(const Settings& settings, SDL_DisplayMode& display, std::string& error);
     // A window of the screen's size, centred, or at (left, top) when `placed`.
     SDL_Window* MakeWindow(Uint32 flags, std::string& error, bool placed = false, int left = 0, int top = 0) const;
+    // Starts SDL's video on the display, also on a screen whose outputs are
+    // all switched off; false with SDL's word for what failed.
+    [[nodiscard]] static bool StartVideo(std::string& sdlError);
     // "DISPLAY: cannot open the display ...": SDL's video did not start.
     static std::string VideoError(const Settings& settings, const std::string& sdlError);
 

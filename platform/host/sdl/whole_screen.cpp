@@ -122,8 +122,9 @@ bool WholeScreen::StartBehind(const Settings& settings) {
 
 void WholeScreen::StartVideo() {
     // SDL's errors are the thread's own: kept for the main thread.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        videoError_ = SdlDriver::VideoError(videoSettings_, SDL_GetError());
+    std::string sdlError;
+    if (!SdlDriver::StartVideo(sdlError)) {
+        videoError_ = SdlDriver::VideoError(videoSettings_, sdlError);
         videoReady_ = true;
         return;
     }
@@ -188,8 +189,11 @@ void WholeScreen::Closing() {
 
 void WholeScreen::StartHolding() {
     hold_ = x11::Hold::Take(window_);
-    // Each X event's origin, so that input another client sends is dropped.
-    if (hold_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    if (!hold_) return;
+    // Input another client sends is dropped as it is read, and whatever
+    // else such a client sends is told by its origin (SentByAClient).
+    x11::DropSentInput(x11::WindowOf(window_));
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 void WholeScreen::Watch(bool waiting) {

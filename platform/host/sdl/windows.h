@@ -96,8 +96,6 @@ public:
     // Whether the display may compose the screen from pictures it keeps.
     virtual bool MayCompose() const { return false; }
     virtual bool WantsRestart() const { return false; }
-    // Whether input another client sends is dropped before SDL reads it.
-    virtual bool DropsSentInput() const { return false; }
     // The monitors the display shows the screen on, in the display's pixels,
     // the primary one first; empty: the whole screen.
     virtual std::vector<Rect> Monitors() const { return {}; }
@@ -141,7 +139,6 @@ public:
     void InitialPointer(int& x, int& y) override;
     bool MayCompose() const override { return true; }
     std::vector<Rect> Monitors() const override { return monitors_; }
-    bool DropsSentInput() const override { return hold_ != nullptr; }
 
 private:
     bool StartBehind(const Settings& settings);

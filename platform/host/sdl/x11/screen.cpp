@@ -137,6 +137,19 @@ bool ReadScreen(ScreenFacts& facts) {
     return true;
 }
 
+bool NoMonitorShows() {
+    Display* x11 = XOpenDisplay(nullptr);
+    if (!x11) return false;
+    int event = 0, error = 0, major = 0, minor = 0, count = -1;
+    if (XRRQueryExtension(x11, &event, &error) && XRRQueryVersion(x11, &major, &minor) &&
+        (major > 1 || (major == 1 && minor >= 5))) {
+        XRRMonitorInfo* listed = XRRGetMonitors(x11, DefaultRootWindow(x11), True, &count);
+        if (listed) XRRFreeMonitors(listed);
+    }
+    XCloseDisplay(x11);
+    return count == 0;
+}
+
 std::vector<Rect> ScreenMonitors() {
     Display* x11 = XOpenDisplay(nullptr);
     if (!x11) return {};

@@ -44,6 +44,11 @@ struct ScreenFacts {
 [[nodiscard]] bool ReadScreen(ScreenFacts& facts);
 void CloseScreenConnection(ScreenFacts& facts);
 
+// Whether RandR lists no monitor on the default screen of DISPLAY: every
+// output is switched off (the screen is still there).  False when the
+// display cannot be opened or RandR cannot tell.
+bool NoMonitorShows();
+
 // The monitors of the default screen of DISPLAY, the primary one first:
 // RandR's monitors, else the whole screen.  Empty when the display cannot
 // be opened.

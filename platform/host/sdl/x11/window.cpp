@@ -1,12 +1,19 @@
 // The X11 window of an SDL window, stacking it without the focus, and the
 // one place that sets Xlib's process-wide error handler.
 #include <SDL_syswm.h>
-#include <X11/Xlib.h>
+#include <malloc.h>
 
 #include <cstdio>
 
-#include "signals.h"
 #include "x11.h"
+
+// Last: Xlib defines names that other headers use.
+#include <X11/Xlib.h>
+// Xlib's own interface for hooks into the library (XESetWireToEvent); it
+// also defines min and max.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 namespace host::sdl::x11 {
 namespace {
@@ -87,21 +94,53 @@ bool PointerIn(const XWindow& window, int& x, int& y) {
 
 namespace {
 
-Bool IsSentInput(Display*, XEvent* e, XPointer) {
-    if (!e->xany.send_event) return False;
-    switch (e->type) {
-    case KeyPress: case KeyRelease: case ButtonPress: case ButtonRelease: case MotionNotify: return True;
-    default: return False;
-    }
+// Xlib turns each event read from the wire into an XEvent through a
+// converter a type, and queues it only when the converter says so.
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+WireToEvent g_convert[LASTEvent] = {};
+Display* g_dropping = nullptr;
+
+// Input events run from KeyPress to KeymapNotify (keys, buttons, the
+// pointer's moves and crossings, the focus).
+constexpr int kFirstInput = KeyPress;
+constexpr int kLastInput = KeymapNotify;
+
+Bool ConvertUnlessSent(Display* display, XEvent* event, xEvent* wire) {
+    // The wire type's top bit: another client made this up (XSendEvent).
+    if (wire->u.u.type & 0x80) return False;
+    return g_convert[wire->u.u.type & 0x7F](display, event, wire);
 }
 
 }  // namespace
 
-void DropSentInput(const XWindow& window, int most) {
-    if (!window) return;
-    XEvent e;
-    for (int i = 0; i < most && !EndRequested() && XCheckIfEvent(window.display, &e, IsSentInput, nullptr); ++i) {
+void DropSentInput(const XWindow& window) {
+    if (!window || g_dropping == window.display) return;
+    g_dropping = window.display;
+    for (int type = kFirstInput; type <= kLastInput; ++type)
+        g_convert[type] = XESetWireToEvent(window.display, type, ConvertUnlessSent);
+}
+
+void GiveBackQueue(Display* display) {
+    if (!display) return;
+    // Xlib keeps every element its queue ever held on a list of its own
+    // for the next event; after a flood that is the flood's size.  Once the
+    // queue is empty all but a few go back to the C library, and from there
+    // to the system.
+    constexpr int kKeep = 64;
+    int freed = 0;
+    LockDisplay(display);
+    if (display->qlen == 0) {
+        _XQEvent* kept = display->qfree;
+        for (int i = 1; kept && i < kKeep; ++i) kept = kept->next;
+        while (kept && kept->next) {
+            _XQEvent* spare = kept->next;
+            kept->next = spare->next;
+            Xfree(spare);
+            ++freed;
+        }
     }
+    UnlockDisplay(display);
+    if (freed > 1000) malloc_trim(0);
 }
 
 bool SentByAClient(const SDL_Event& e) {

@@ -56,11 +56,15 @@ void TakeFocus(const XWindow& window);
 // Where the server has the pointer, against the window; false when it is
 // not on the window's screen.
 bool PointerIn(const XWindow& window, int& x, int& y);
-// Takes out of the connection's queue, before SDL reads them, the input
-// events another client sent (XSendEvent): at most `most`, fewer once an
-// ending signal came.  A flood of them then costs a scan each, not SDL's
-// handling and a place in its queue.
-void DropSentInput(const XWindow& window, int most);
+// From now on the input events other clients send (XSendEvent: keys,
+// buttons, the pointer's moves and crossings, the focus) on the window's
+// connection are dropped as Xlib reads them, before they take a place in
+// its queue or SDL's: a flood of them costs a look at each and no memory.
+void DropSentInput(const XWindow& window);
+// Gives back to the system what Xlib's queue of events grew to during a
+// flood (of any events), once the queue is empty again.  A few pointer
+// steps when there was none.
+void GiveBackQueue(::_XDisplay* display);
 // SDL's word of an X event (SDL_SYSWMEVENT, once enabled): whether another
 // client made it up and sent it (XSendEvent) rather than the server.
 bool SentByAClient(const SDL_Event& e);

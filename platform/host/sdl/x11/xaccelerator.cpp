@@ -74,7 +74,9 @@ std::unique_ptr<XAccelerator> XAccelerator::Open(const XWindow& on, int width, i
     accelerator->plain_ = PlainGc(x11, window);
     accelerator->face_ = PlainGc(x11, window);
     accelerator->key_ = PlainGc(x11, window);
-    if (!Synced(x11) || !accelerator->plain_ || !accelerator->face_ || !accelerator->key_) return nullptr;
+    accelerator->uncover_ = PlainGc(x11, window);
+    if (!Synced(x11) || !accelerator->plain_ || !accelerator->face_ || !accelerator->key_ || !accelerator->uncover_)
+        return nullptr;
     // Pixels go to the server as they are in our memory when it takes them
     // so: in our byte order, 32 bits a pixel of depth 24.
     xcb_connection_t* c = accelerator->xcb_;
@@ -93,12 +95,12 @@ std::unique_ptr<XAccelerator> XAccelerator::Open(const XWindow& on, int width, i
         (setup->bitmap_format_scanline_unit == 8 || setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) &&
         setup->bitmap_format_scanline_pad >= 8 && setup->bitmap_format_scanline_pad % 8 == 0)
         accelerator->bitmapPad_ = setup->bitmap_format_scanline_pad / 8;
-    if (asOurs && found) {
-        // The longest request the server takes, less its head; a few
-        // megabytes at most, so that one request never holds it up long.
-        const size_t longest = size_t(xcb_get_maximum_request_length(c)) * 4;
-        if (longest > 64) accelerator->putBytes_ = std::min<size_t>(longest - 32, size_t(4) << 20);
-    }
+    // The longest request the server takes.
+    const size_t longest = size_t(xcb_get_maximum_request_length(c)) * 4;
+    accelerator->requestBytes_ = longest;
+    // Less its head; a few megabytes at most, so that one request never
+    // holds the server up long.
+    if (asOurs && found && longest > 64) accelerator->putBytes_ = std::min<size_t>(longest - 32, size_t(4) << 20);
     return accelerator;
 }
 
@@ -121,6 +123,17 @@ void XAccelerator::ClipMask(GC gc, unsigned long mask) {
     xcb_change_gc(xcb_, xcb_gcontext_t(XGContextFromGC(gc)), XCB_GC_CLIP_MASK, values);
 }
 
+bool XAccelerator::UncoverClip(const std::vector<int16_t>& rects) {
+    if (uncoverSet_) return true;
+    // In one request, or not at all: the step then fills them one by one.
+    const size_t n = rects.size() / 4;
+    if (16 + 8 * n > requestBytes_) return false;
+    xcb_set_clip_rectangles(xcb_, XCB_CLIP_ORDERING_UNSORTED, xcb_gcontext_t(XGContextFromGC(uncover_)), 0, 0,
+                            uint32_t(n), reinterpret_cast<const xcb_rectangle_t*>(rects.data()));
+    uncoverSet_ = true;
+    return true;
+}
+
 void XAccelerator::Fill(GC gc, int tileX, int tileY, const std::vector<int16_t>& rects) {
     if (rects.empty()) return;
     const xcb_gcontext_t id = xcb_gcontext_t(XGContextFromGC(gc));
@@ -136,7 +149,7 @@ void XAccelerator::Fill(GC gc, int tileX, int tileY, const std::vector<int16_t>&
 }
 
 XAccelerator::~XAccelerator() {
-    for (GC* gc : {&plain_, &face_, &key_, &bits_, &tile_})
+    for (GC* gc : {&plain_, &face_, &key_, &uncover_, &bits_, &tile_})
         if (*gc) XFreeGC(x11_, *gc);
     for (Pixmap p : {back_, sprite_, mask_, inverse_})
         if (p) XFreePixmap(x11_, p);
@@ -526,6 +539,7 @@ const std::vector<int16_t>& XAccelerator::Uncovered(int dx, int dy) {
         open.swap(next);
     }
     uncoveredKnown_ = true;
+    uncoverSet_ = false;
     return uncovered_;
 }
 
@@ -563,15 +577,23 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
         } else {
             backAround(both);
             const std::vector<int16_t>& uncovered = Uncovered(dx, dy);
-            fills_.clear();
-            for (size_t i = 0; i < uncovered.size(); i += 4) {
-                const int l = std::max(int(both.left), s.ox + uncovered[i]);
-                const int t = std::max(int(both.top), s.oy + uncovered[i + 1]);
-                const int r = std::min(int(both.right), s.ox + uncovered[i] + uncovered[i + 2]);
-                const int b = std::min(int(both.bottom), s.oy + uncovered[i + 1] + uncovered[i + 3]);
-                if (l < r && t < b) fills_.insert(fills_.end(), {int16_t(l), int16_t(t), int16_t(r - l), int16_t(b - t)});
+            if (UncoverClip(uncovered)) {
+                // The rectangles are the clip of uncover_, placed with the
+                // sprite: one copy of the squares' common part.
+                ClipOrigin(uncover_, s.ox, s.oy);
+                back(uncover_, both.left, both.top, both.right, both.bottom);
+            } else {
+                fills_.clear();
+                for (size_t i = 0; i < uncovered.size(); i += 4) {
+                    const int l = std::max(int(both.left), s.ox + uncovered[i]);
+                    const int t = std::max(int(both.top), s.oy + uncovered[i + 1]);
+                    const int r = std::min(int(both.right), s.ox + uncovered[i] + uncovered[i + 2]);
+                    const int b = std::min(int(both.bottom), s.oy + uncovered[i + 1] + uncovered[i + 3]);
+                    if (l < r && t < b)
+                        fills_.insert(fills_.end(), {int16_t(l), int16_t(t), int16_t(r - l), int16_t(b - t)});
+                }
+                Fill(tile_, -s.bx, -s.by, fills_);
             }
-            Fill(tile_, -s.bx, -s.by, fills_);
         }
         if (f.left < f.right && f.top < f.bottom) face();
         xcb_flush(xcb_);

@@ -46,6 +46,9 @@ private:
     void ClipOrigin(::_XGC* gc, int x, int y);
     void ClipMask(::_XGC* gc, unsigned long mask);
     void Fill(::_XGC* gc, int tileX, int tileY, const std::vector<int16_t>& rects);
+    // `rects` (Uncovered) made the clip of uncover_, sent once for as long as
+    // they stay; false when one request cannot hold them.
+    bool UncoverClip(const std::vector<int16_t>& rects);
     // Pixels of ours as an image of the window's depth, sent into `drawable`:
     // all of them, or only the rectangle (x, y, w, h) of them; straight
     // beneath Xlib when the server takes our pixels as they are.
@@ -75,6 +78,7 @@ private:
     ::_XGC* plain_ = nullptr;  // copies as they are
     ::_XGC* face_ = nullptr;   // clipped to the sprite's own pixels
     ::_XGC* key_ = nullptr;    // clipped to the sprite's key pixels
+    ::_XGC* uncover_ = nullptr;  // clipped to what a step uncovers (UncoverClip)
     ::_XGC* bits_ = nullptr;   // writes the masks
     ::_XGC* tile_ = nullptr;   // fills with the background
     unsigned long back_ = 0, sprite_ = 0, mask_ = 0, inverse_ = 0;
@@ -86,10 +90,12 @@ private:
     std::vector<int16_t> uncovered_;  // Uncovered(): x, y, width, height, for the step below
     std::vector<int16_t> fills_;      // scratch: a step's rectangles of background, as uncovered_
     std::vector<uint32_t> rows_;      // scratch: the rows of a put, side by side
+    size_t requestBytes_ = 0;         // the longest request the server takes
     size_t putBytes_ = 0;             // the pixels a put request may hold; 0: puts go through Xlib
     size_t bitmapPad_ = 0;            // the bytes a bitmap's row is padded to; 0: masks go through Xlib
     std::vector<uint8_t> padded_;     // scratch: mask rows as the server reads them
     bool uncoveredKnown_ = false;
+    bool uncoverSet_ = false;  // uncover_'s clip is uncovered_
     std::vector<std::vector<int16_t>> rowRuns_;  // RowRuns of each row, for runsDx_, runsDy_
     int runsDx_ = 0, runsDy_ = 0;
     bool runsKnown_ = false;
