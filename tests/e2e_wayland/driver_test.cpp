@@ -440,35 +440,41 @@ TEST_F(WaylandHost, TheSaverHoldsNoIdleInhibitor) {
 
 // With protection on, the prompt is the only thing that takes keys: the
 // compositor's own binding (Super+2, another workspace) does nothing, and
-// the password typed after it unlocks.
+// the password typed after it unlocks.  The clock glides on beneath the
+// prompt, drawn by the program or composed by the compositor, and never
+// shows over it.
 TEST_F(WaylandHost, UnderProtectionSuperTwoChangesNothingAndThePasswordUnlocks) {
-    Start("/s", dialogs::ProtectedWithPassword(kPassword));
-    ASSERT_TRUE(Covered()) << Log();
-    std::string workspace = FocusedWorkspace();
-    ASSERT_TRUE(Input("key a"));
-    ASSERT_TRUE(sway::Until([&] { return Count(kWindow) > 20000; })) << "no prompt\n" << Log();
-    // The clock glides on beneath the prompt, and never shows over it (the
-    // caret's blinking changes a few of its pixels).
-    const int prompt = Count(kWindow);
-    for (int frame = 0; frame < 30; frame++) {
-        ASSERT_TRUE(StillRunsAfterInput()) << Log();
-        ASSERT_GT(Count(kWindow), prompt - 100) << "frame " << frame << ": the clock over the prompt";
+    for (const char* accelerate : {"", "1"}) {
+        SCOPED_TRACE(std::string("UHR_ACCELERATE=") + accelerate);
+        accelerate_ = accelerate;
+        Start("/s", dialogs::ProtectedWithPassword(kPassword));
+        ASSERT_TRUE(Covered()) << Log();
+        std::string workspace = FocusedWorkspace();
+        ASSERT_TRUE(Input("key a"));
+        ASSERT_TRUE(sway::Until([&] { return Count(kWindow) > 20000; })) << "no prompt\n" << Log();
+        // The clock glides on beneath the prompt, and never shows over it (the
+        // caret's blinking changes a few of its pixels).
+        const int prompt = Count(kWindow);
+        for (int frame = 0; frame < 30; frame++) {
+            ASSERT_TRUE(StillRunsAfterInput()) << Log();
+            ASSERT_GT(Count(kWindow), prompt - 100) << "frame " << frame << ": the clock over the prompt";
+        }
+        ASSERT_TRUE(Input("key super+2"));
+        EXPECT_TRUE(StillRunsAfterInput()) << Log();
+        EXPECT_EQ(FocusedWorkspace(), workspace) << "the compositor's binding ran";
+        EXPECT_GT(Count(kWindow), 20000) << "the prompt went";
+        for (const sway::Output& o : outputs_) {
+            e2e::Image image = Shot(o.name);
+            int gradient = 0;
+            for (int y = 0; y < image.height; y++)
+                gradient += image.At(image.width - 1, y) == uint32_t(saver::BandBlue(o.rect.y + y, layout_.height));
+            EXPECT_GT(gradient, image.height / 2) << o.name << " no longer shows the saver";
+        }
+        // Whether the key's character reached the prompt is the platform's
+        // affair (Windows types it); one Backspace takes it out either way.
+        ASSERT_TRUE(Input(std::string("key BackSpace\ntype ") + kPassword + "\nkey Return"));
+        EXPECT_EQ(Ended(), 0) << "the password typed did not unlock\n" << Log();
     }
-    ASSERT_TRUE(Input("key super+2"));
-    EXPECT_TRUE(StillRunsAfterInput()) << Log();
-    EXPECT_EQ(FocusedWorkspace(), workspace) << "the compositor's binding ran";
-    EXPECT_GT(Count(kWindow), 20000) << "the prompt went";
-    for (const sway::Output& o : outputs_) {
-        e2e::Image image = Shot(o.name);
-        int gradient = 0;
-        for (int y = 0; y < image.height; y++)
-            gradient += image.At(image.width - 1, y) == uint32_t(saver::BandBlue(o.rect.y + y, layout_.height));
-        EXPECT_GT(gradient, image.height / 2) << o.name << " no longer shows the saver";
-    }
-    // Whether the key's character reached the prompt is the platform's
-    // affair (Windows types it); one Backspace takes it out either way.
-    ASSERT_TRUE(Input(std::string("key BackSpace\ntype ") + kPassword + "\nkey Return"));
-    EXPECT_EQ(Ended(), 0) << "the password typed did not unlock\n" << Log();
 }
 
 // The clock as a screenshot of the whole layout shows it: the box of the
@@ -518,9 +524,10 @@ protected:
 };
 
 // The picture the compositor composes from the sprite's subsurface over the
-// background is, pixel for pixel, the one the present path shows (headless,
-// the program's own screen, as its snapshots show it), and so is the
-// picture with the composition off (UHR_ACCELERATE=0: the program writes
+// background (UHR_ACCELERATE=1: sway composes in software, where it is not
+// the default) is, pixel for pixel, the one the present path shows
+// (headless, the program's own screen, as its snapshots show it), and so is
+// the picture with the composition off (UHR_ACCELERATE=0: the program writes
 // every pixel and the driver copies them): the face of each second on the
 // gradient, on both outputs as the clock glides, and nothing left behind
 // where the clock was (everything outside its box is the gradient, in every
@@ -551,8 +558,8 @@ TEST_F(WaylandComposed, TheClockIsThePictureThePresentPathShows) {
         tallest = std::max(tallest, c.box.Height());
         faces.push_back(std::move(c));
     }
-    for (const char* accelerate : {"", "0"}) {
-        SCOPED_TRACE(*accelerate ? "UHR_ACCELERATE=0" : "composed");
+    for (const char* accelerate : {"1", "0"}) {
+        SCOPED_TRACE(std::string("UHR_ACCELERATE=") + accelerate);
         accelerate_ = accelerate;
         Start("/s", saver::kBothOptions);
         ASSERT_TRUE(Covered()) << Log();

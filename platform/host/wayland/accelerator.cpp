@@ -46,12 +46,21 @@ bool Meets(const Rect& a, const Rect& b) { return !Empty(Intersect(a, b)); }
 
 }  // namespace
 
+// The compositor composes the clock where that costs less than the present
+// path: where it composes with a GPU (it offers linux-dmabuf buffers, which
+// a compositor that composes in software does not), the blend is the GPU's
+// and the step's pixels need neither be copied here nor taken up there.  A
+// compositor composing in software (sway's pixman renderer) blends the
+// sprite over the square every step, which costs it more than the present
+// path's copy costs us: there it is left to UHR_ACCELERATE=1.
 Accelerator* WaylandDriver::ScreenAccelerator() {
     if (!saver_ || !opened_ || !subcompositor_) return nullptr;
     if (!composerTried_) {
         composerTried_ = true;
-        const char* off = std::getenv("UHR_ACCELERATE");
-        if (!off || std::strcmp(off, "0") != 0) composer_ = std::make_unique<Composer>(*this);
+        const char* a = std::getenv("UHR_ACCELERATE");
+        const bool on = a && std::strcmp(a, "1") == 0;
+        const bool off = a && std::strcmp(a, "0") == 0;
+        if (on || (!off && gpuComposes_)) composer_ = std::make_unique<Composer>(*this);
     }
     return composer_ && !composer_->Broken() ? composer_.get() : nullptr;
 }
@@ -277,7 +286,7 @@ bool Composer::Show(const Showing& s, const Showing*) {
         View& v = *view;
         if (!v.output || !v.configured || v.closed) continue;
         std::vector<Rect> owed = strips;
-        const bool composed = !std::getenv("UHR_WL_DRAWN") && showing_ && whole && v.scale == 1 && ReadySubsurface(v);
+        const bool composed = showing_ && whole && v.scale == 1 && ReadySubsurface(v);
         if (composed) {
             // The background where the square is now, of which the buffers
             // hold all but the crescent it moved on to.

@@ -395,6 +395,7 @@ private:
     std::vector<uint32_t> pixels_;
     std::unique_ptr<Composer> composer_;  // saver mode: made when the platform first asks
     bool composerTried_ = false;
+    bool gpuComposes_ = false;  // the compositor offers linux-dmabuf: it composes with a GPU
     std::vector<uint32_t> row_;  // scratch: a row of a buffer as the screen shows it
     std::deque<Event> pending_;
     // The pointer.
