@@ -26,33 +26,10 @@ namespace {
 
 constexpr int kWidth = 2560, kHeight = 1024, kPrimaryRight = 1280;
 constexpr int kSide = 512;  // the clock's side on a screen 1024 rows high
-const uint32_t kFace = 0xFFFFFF;  // the prompt's window
 const char kProtected[] = "[ScreenSaver.Demonstration]\r\nPWProtected=1\r\n";
 const char kOpen[] = "[ScreenSaver.Demonstration]\r\nPWProtected=0\r\n";
 
-// The box of the prompt in a shot: rows of its window's white at least
-// 150 pixels long (the clock's white runs are far shorter);
-// empty unless twenty rows have one.
-saver::Box FaceBox(const e2e::Image& image) {
-    saver::Box b;
-    int rows = 0;
-    for (int y = 0; y < image.height; y++) {
-        bool row = false;
-        for (int x = 0, run = 0; x < image.width; x++) {
-            run = image.At(x, y) == kFace ? run + 1 : 0;
-            if (run == 150) {
-                row = true;
-                b.left = std::min(b.left, x + 1 - run);
-                b.top = std::min(b.top, y);
-                b.bottom = std::max(b.bottom, y + 1);
-            }
-            if (run >= 150) b.right = std::max(b.right, x + 1);
-        }
-        rows += row;
-    }
-    return rows >= 20 ? b : saver::Box{};
-}
-
+using saver::FaceBox;
 using xprobe::KeyboardFree;
 using xprobe::Topmost;
 

@@ -3,6 +3,8 @@
 // pixels that differ from the background is that square).
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "support/e2e.h"
@@ -39,6 +41,30 @@ inline Box ForegroundBox(const e2e::Image& image) {
             }
     }
     return b;
+}
+
+// The box of the prompt (or its notice) in a shot: rows of its window's
+// white at least 150 pixels long (the clock's white runs are far shorter);
+// empty unless twenty rows have one.
+inline Box FaceBox(const e2e::Image& image) {
+    constexpr uint32_t kFace = 0xFFFFFF;
+    Box b;
+    int rows = 0;
+    for (int y = 0; y < image.height; y++) {
+        bool row = false;
+        for (int x = 0, run = 0; x < image.width; x++) {
+            run = image.At(x, y) == kFace ? run + 1 : 0;
+            if (run == 150) {
+                row = true;
+                b.left = std::min(b.left, x + 1 - run);
+                b.top = std::min(b.top, y);
+                b.bottom = std::max(b.bottom, y + 1);
+            }
+            if (run >= 150) b.right = std::max(b.right, x + 1);
+        }
+        rows += row;
+    }
+    return rows >= 20 ? b : Box{};
 }
 
 inline const char kBothOptions[] =

@@ -26,6 +26,7 @@ bool WholeScreen::Open(const Settings& settings, std::string& error) {
     if (StartBehind(settings)) return true;
     SDL_DisplayMode mode;
     if (!driver_.OpenVideo(settings, mode, error)) return false;
+    if (xwayland_ && monitors_.size() > 1) return OpenOnEveryOutput(error);
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (!settings.screenGiven) flags |= FullScreenFlag(settings, mode.w, mode.h, x11::WindowManagerRuns());
     SDL_Window* window = driver_.MakeWindow(flags, error);
@@ -35,6 +36,82 @@ bool WholeScreen::Open(const Settings& settings, std::string& error) {
     SDL_StartTextInput();
     if (settings.holdInput) StartHolding();
     if (xwayland_) AwaitPointer();
+    return true;
+}
+
+bool WholeScreen::OpenOnEveryOutput(std::string& error) {
+    const int scale = driver_.Scale();
+    driver_.SetScreen(std::max(1, xwaylandWidth_ / scale), std::max(1, xwaylandHeight_ / scale), scale);
+    auto make = [&](const Rect& m, Uint32 flags) {
+        SDL_Window* window = SDL_CreateWindow(driver_.Title().c_str(), m.left, m.top, m.right - m.left,
+                                              m.bottom - m.top, flags);
+        if (!window) error = std::string("UHR_HOST: cannot open a window: ") + SDL_GetError();
+        return window;
+    };
+    auto view = [&](SDL_Window* window, const Rect& m) {
+        driver_.Views().push_back(
+            SdlDriver::View{window, 0, Rect{m.left / scale, m.top / scale, m.right / scale, m.bottom / scale}});
+    };
+    // The compositor takes the keyboard's window (managed, full screen) to
+    // the output it chooses, whatever place it asks for: which one is seen
+    // once it covers it.
+    SDL_Window* managed = make(monitors_.front(), SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!managed) return false;
+    size_t covered = monitors_.size();
+    const Uint32 end = SDL_GetTicks() + 2000;
+    while (covered == monitors_.size() && int32_t(end - SDL_GetTicks()) > 0 && !EndRequested()) {
+        int x = 0, y = 0, w = 0, h = 0;
+        if (x11::PlaceOf(x11::WindowOf(managed), x, y, w, h))
+            for (size_t i = 0; i < monitors_.size(); ++i)
+                if (monitors_[i].left == x && monitors_[i].top == y && monitors_[i].right == x + w &&
+                    monitors_[i].bottom == y + h)
+                    covered = i;
+        if (covered == monitors_.size()) SDL_Delay(5);
+    }
+    if (covered == monitors_.size()) covered = 0;
+    view(managed, monitors_[covered]);
+    // The other outputs show the screen in windows of X's screen-saver kind,
+    // which the compositor shows where they ask to be, above everything; the
+    // keyboard stays with the managed one.
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
+    for (size_t i = 0; i < monitors_.size(); ++i) {
+        if (i == covered) continue;
+        SDL_Window* shows = make(monitors_[i], SDL_WINDOW_SHOWN);
+        if (!shows) break;
+        view(shows, monitors_[i]);
+    }
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "0");
+    if (!error.empty()) return false;
+    window_ = managed;
+    if (!driver_.OpenFramebuffer(error)) return false;
+    SDL_StartTextInput();
+    if (holdAsked_) StartHolding();
+    AwaitPointer();
+    return true;
+}
+
+bool WholeScreen::FocusChanged(bool gained) {
+    // A protected saver holds the keyboard whoever has the focus.
+    if (hold_) return false;
+    if (driver_.Views().size() == 1) return true;
+    // The focus going from one of its windows to another is no change for
+    // the program: only a loss that no window of ours takes up (FocusLeft,
+    // once the queue is empty).
+    if (!gained) {
+        focusCheck_ = true;
+        return false;
+    }
+    focusCheck_ = false;
+    if (appActive_) return false;
+    appActive_ = true;
+    return true;
+}
+
+bool WholeScreen::FocusLeft() {
+    if (!focusCheck_) return false;
+    focusCheck_ = false;
+    if (!appActive_ || SDL_GetKeyboardFocus()) return false;
+    appActive_ = false;
     return true;
 }
 
@@ -93,8 +170,12 @@ bool WholeScreen::StartBehind(const Settings& settings) {
         // manages, and takes back any focus a client sets itself: the saver's
         // window is a managed full-screen one there, which it focuses, made
         // before the program starts so that the pointer's place is known
-        // (AwaitPointer).
+        // (AwaitPointer).  With several outputs the others get windows of
+        // their own (OpenOnEveryOutput).
         xwayland_ = true;
+        monitors_ = screen_.monitors;
+        xwaylandWidth_ = screen_.width;
+        xwaylandHeight_ = screen_.height;
         x11::CloseScreenConnection(screen_);
         return false;
     }
@@ -231,7 +312,11 @@ void WholeScreen::Warp(int x, int y) {
         warped_ = true;  // once the window is there
         return;
     }
-    if (window_) SDL_WarpMouseInWindow(window_, x * driver_.Scale(), y * driver_.Scale());
+    // Into the window that shows that point.
+    for (const SdlDriver::View& view : driver_.Views())
+        if (x >= view.rect.left && x < view.rect.right && y >= view.rect.top && y < view.rect.bottom)
+            SDL_WarpMouseInWindow(view.window, (x - view.rect.left) * driver_.Scale(),
+                                  (y - view.rect.top) * driver_.Scale());
 }
 
 void WholeScreen::ShowPointer(bool visible) {
@@ -247,9 +332,11 @@ void WholeScreen::InitialPointer(int& x, int& y) {
         y = screen_.pointerKnown ? screen_.pointerY / scale : driver_.Height() / 2;
     } else if (window_ && x11::PointerIn(x11::WindowOf(window_), x, y)) {
         // Where the server has the pointer, against the window's real place
-        // (a window manager's frame puts it elsewhere than SDL was told).
-        x /= scale;
-        y /= scale;
+        // (a window manager's frame puts it elsewhere than SDL was told),
+        // and the part of the screen that window shows.
+        const Rect& shows = driver_.Views().front().rect;
+        x = shows.left + x / scale;
+        y = shows.top + y / scale;
     } else if (window_ && SDL_GetMouseFocus() == window_) {
         SDL_GetMouseState(&x, &y);
         x /= scale;

@@ -110,7 +110,9 @@ protected:
 // first timer; the main thread takes them over at the program's first wait
 // for input, or at a poll once they are there.  Until then the main thread
 // makes no SDL call: presents, the pointer's shape and warps are kept for
-// the window.  A protected saver holds the display (x11::Hold).
+// the window.  A protected saver holds the display (x11::Hold).  On
+// Xwayland with several outputs it is one window an output (the keyboard's
+// managed one, and override-redirect ones), each showing its part.
 class WholeScreen final : public ScreenWindows {
 public:
     explicit WholeScreen(SdlDriver& driver);
@@ -129,10 +131,8 @@ public:
     // keyboard (a prompt would open whose keys all went elsewhere), and the
     // focus does not matter to it: it holds the keyboard whoever has it.
     bool TakesInput() const override;
-    bool FocusChanged(bool gained) override {
-        (void)gained;
-        return !hold_;
-    }
+    bool FocusChanged(bool gained) override;
+    bool FocusLeft() override;
     void WindowChanged() override;
     void Warp(int x, int y) override;
     void ShowPointer(bool visible) override;
@@ -153,6 +153,9 @@ private:
     void StartHolding();
     // Until the pointer's first position on the window has come (Xwayland).
     void AwaitPointer();
+    // Xwayland with several outputs: a managed full-screen window covers one
+    // output, so each output gets one, showing its part of the screen.
+    [[nodiscard]] bool OpenOnEveryOutput(std::string& error);
 
     SDL_Window* window_ = nullptr;
     bool xwayland_ = false;
@@ -173,6 +176,11 @@ private:
     bool warped_ = false;
     bool windowLost_ = false;
     std::vector<Rect> monitors_;
+    int xwaylandWidth_ = 0;  // Xwayland's screen, all outputs
+    int xwaylandHeight_ = 0;
+    // Several windows: the focus going from one to another is no change.
+    bool appActive_ = false;
+    bool focusCheck_ = false;
 };
 
 // Configure mode on a display: each of the platform's visible top-level

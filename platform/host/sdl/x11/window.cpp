@@ -84,6 +84,19 @@ void TakeFocus(const XWindow& window) {
     XFlush(window.display);
 }
 
+bool PlaceOf(const XWindow& window, int& x, int& y, int& width, int& height) {
+    if (!window) return false;
+    ErrorTrap trap;
+    XWindowAttributes a;
+    Window child = None;
+    if (!XGetWindowAttributes(window.display, window.window, &a) ||
+        !XTranslateCoordinates(window.display, window.window, a.root, 0, 0, &x, &y, &child))
+        return false;
+    width = a.width;
+    height = a.height;
+    return trap.Synced(window.display);
+}
+
 bool PointerIn(const XWindow& window, int& x, int& y) {
     if (!window) return false;
     Window root = None, child = None;

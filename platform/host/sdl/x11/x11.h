@@ -53,6 +53,9 @@ bool Raise(const XWindow& window);
 // Raises the window and gives it the keyboard: an override-redirect window,
 // which no window manager focuses, takes it itself.
 void TakeFocus(const XWindow& window);
+// The window's place on its screen (its top left corner against the root)
+// and size, as the server has them now; false when it cannot tell.
+bool PlaceOf(const XWindow& window, int& x, int& y, int& width, int& height);
 // Where the server has the pointer, against the window; false when it is
 // not on the window's screen.
 bool PointerIn(const XWindow& window, int& x, int& y);

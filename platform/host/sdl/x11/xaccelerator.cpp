@@ -16,12 +16,17 @@
 // cannot fail, so the sprite of every second goes without one.
 #include "xaccelerator.h"
 
+#include <sys/socket.h>
+#include <sys/uio.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 // Last: Xlib defines names that other headers use.
 #include <X11/Xlib-xcb.h>
@@ -33,6 +38,9 @@ namespace {
 
 // The most pixel bytes copied aside for one put request.
 constexpr size_t kAsideBytes = 256 * 1024;
+
+// Requests of a step's sent at most between two that the server answers.
+constexpr uint64_t kAnsweredEvery = 1 << 14;
 
 // A round trip with errors caught: true when the server took every request
 // sent so far.
@@ -107,15 +115,95 @@ std::unique_ptr<XAccelerator> XAccelerator::Open(const XWindow& on, int width, i
 XAccelerator::XAccelerator(Display* x11, unsigned long window)
     : x11_(x11), xcb_(XGetXCBConnection(x11)), window_(window) {}
 
+template <typename Request>
+void XAccelerator::Queue(const Request& request, const uint32_t* values, int count) {
+    const size_t at = step_.size(), head = sizeof request, bytes = head + size_t(count) * 4;
+    step_.resize(at + bytes);
+    std::memcpy(step_.data() + at, &request, head);
+    if (count > 0) std::memcpy(step_.data() + at + head, values, size_t(count) * 4);
+    ++stepRequests_;
+}
+
 void XAccelerator::Copy(unsigned long from, GC gc, int sx, int sy, int w, int h, int dx, int dy) {
     if (w <= 0 || h <= 0) return;
-    xcb_copy_area(xcb_, xcb_drawable_t(from), xcb_drawable_t(window_), xcb_gcontext_t(XGContextFromGC(gc)), int16_t(sx),
-                  int16_t(sy), int16_t(dx), int16_t(dy), uint16_t(w), uint16_t(h));
+    xcb_copy_area_request_t r = {};
+    r.major_opcode = XCB_COPY_AREA;
+    r.length = sizeof r / 4;
+    r.src_drawable = xcb_drawable_t(from);
+    r.dst_drawable = xcb_drawable_t(window_);
+    r.gc = xcb_gcontext_t(XGContextFromGC(gc));
+    r.src_x = int16_t(sx);
+    r.src_y = int16_t(sy);
+    r.dst_x = int16_t(dx);
+    r.dst_y = int16_t(dy);
+    r.width = uint16_t(w);
+    r.height = uint16_t(h);
+    Queue(r, nullptr, 0);
 }
 
 void XAccelerator::ClipOrigin(GC gc, int x, int y) {
     const uint32_t values[] = {uint32_t(x), uint32_t(y)};
-    xcb_change_gc(xcb_, xcb_gcontext_t(XGContextFromGC(gc)), XCB_GC_CLIP_ORIGIN_X | XCB_GC_CLIP_ORIGIN_Y, values);
+    xcb_change_gc_request_t r = {};
+    r.major_opcode = XCB_CHANGE_GC;
+    r.length = sizeof r / 4 + 2;
+    r.gc = xcb_gcontext_t(XGContextFromGC(gc));
+    r.value_mask = XCB_GC_CLIP_ORIGIN_X | XCB_GC_CLIP_ORIGIN_Y;
+    Queue(r, values, 2);
+}
+
+void XAccelerator::GiveBack(void* closure) {
+    auto* self = static_cast<XAccelerator*>(closure);
+    self->ownsSocket_ = false;
+    // What this step has queued goes first, in its place among the requests.
+    if (!self->step_.empty()) {
+        iovec all = {self->step_.data(), self->step_.size()};
+        xcb_writev(self->xcb_, &all, 1, self->stepRequests_);
+        self->step_.clear();
+        self->sinceReply_ += self->stepRequests_;
+        self->stepRequests_ = 0;
+    }
+}
+
+void XAccelerator::Send() {
+    if (step_.empty()) {
+        xcb_flush(xcb_);
+        return;
+    }
+    // A request now and then that the server answers: xcb tells the
+    // sequence numbers of what it reads apart by the last one it read, which
+    // must not fall 65536 requests behind.
+    if (sinceReply_ >= kAnsweredEvery) {
+        xcb_discard_reply(xcb_, xcb_get_input_focus(xcb_).sequence);
+        sinceReply_ = 0;
+    }
+    uint64_t sent = 0;
+    if (!ownsSocket_ && !xcb_take_socket(xcb_, &XAccelerator::GiveBack, this, 0, &sent)) {
+        // The connection is lost: Xlib says so at its next request.
+        step_.clear();
+        stepRequests_ = 0;
+        return;
+    }
+    ownsSocket_ = true;
+    // Straight onto the socket, which xcb keeps from blocking: one system
+    // call, where xcb first polls for room to write.  What did not fit goes
+    // through xcb, which waits for room and reads what comes meanwhile.
+    const int fd = xcb_get_file_descriptor(xcb_);
+    size_t done = 0;
+    while (done < step_.size()) {
+        const ssize_t n = send(fd, step_.data() + done, step_.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            done += size_t(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    iovec rest = {step_.data() + done, step_.size() - done};
+    xcb_writev(xcb_, &rest, done < step_.size() ? 1 : 0, stepRequests_);
+    sinceReply_ += stepRequests_;
+    step_.clear();
+    stepRequests_ = 0;
 }
 
 void XAccelerator::ClipMask(GC gc, unsigned long mask) {
@@ -149,6 +237,9 @@ void XAccelerator::Fill(GC gc, int tileX, int tileY, const std::vector<int16_t>&
 }
 
 XAccelerator::~XAccelerator() {
+    // Any request of xcb's takes the socket back (GiveBack), and none may
+    // call this one once it is gone.
+    if (ownsSocket_) xcb_no_operation(xcb_);
     for (GC* gc : {&plain_, &face_, &key_, &uncover_, &bits_, &tile_})
         if (*gc) XFreeGC(x11_, *gc);
     for (Pixmap p : {back_, sprite_, mask_, inverse_})
@@ -575,9 +666,11 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
         if (both.left >= both.right || both.top >= both.bottom) {
             back(plain_, a.left, a.top, a.right, a.bottom);
         } else {
-            backAround(both);
+            // A new clip goes through xcb, ahead of the step's own requests.
             const std::vector<int16_t>& uncovered = Uncovered(dx, dy);
-            if (UncoverClip(uncovered)) {
+            const bool clipped = UncoverClip(uncovered);
+            backAround(both);
+            if (clipped) {
                 // The rectangles are the clip of uncover_, placed with the
                 // sprite: one copy of the squares' common part.
                 ClipOrigin(uncover_, s.ox, s.oy);
@@ -596,7 +689,7 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
             }
         }
         if (f.left < f.right && f.top < f.bottom) face();
-        xcb_flush(xcb_);
+        Send();
         last_ = a;
         return true;
     }
@@ -610,7 +703,7 @@ bool XAccelerator::Show(const Showing& s, const Showing* previous) {
         back(key_, f.left, f.top, f.right, f.bottom);
         face();
     }
-    xcb_flush(xcb_);
+    Send();
     last_ = a;
     shown_ = true;
     lastWithSprite_ = true;

@@ -40,10 +40,20 @@ private:
     // beneath Xlib's: its flush only writes, where Xlib's also reads the
     // connection for events (system calls that find nothing), and going
     // from one to the other costs a flush.  The clip origins and masks of
-    // face_ and key_ and the tile origin of tile_ are changed here only, so
-    // that Xlib's cache of those values is never asked.
+    // face_, key_ and uncover_ and the tile origin of tile_ are changed here
+    // only, so that Xlib's cache of those values is never asked.
+    //
+    // A step's copies and clip origins are queued here (Queue) and written
+    // onto the socket by Send, which takes it from xcb for as long as no one
+    // else needs it (GiveBack, called by xcb, writes what is queued first):
+    // a step is the one write.  Whatever goes through xcb or Xlib meanwhile
+    // keeps its place after what was queued before it.
     void Copy(unsigned long from, ::_XGC* gc, int sx, int sy, int w, int h, int dx, int dy);
     void ClipOrigin(::_XGC* gc, int x, int y);
+    template <typename Request>
+    void Queue(const Request& request, const uint32_t* values, int count);
+    void Send();
+    static void GiveBack(void* closure);
     void ClipMask(::_XGC* gc, unsigned long mask);
     void Fill(::_XGC* gc, int tileX, int tileY, const std::vector<int16_t>& rects);
     // `rects` (Uncovered) made the clip of uncover_, sent once for as long as
@@ -94,6 +104,10 @@ private:
     size_t putBytes_ = 0;             // the pixels a put request may hold; 0: puts go through Xlib
     size_t bitmapPad_ = 0;            // the bytes a bitmap's row is padded to; 0: masks go through Xlib
     std::vector<uint8_t> padded_;     // scratch: mask rows as the server reads them
+    std::vector<uint8_t> step_;      // the step's requests, queued (Queue)
+    uint64_t stepRequests_ = 0;       // how many
+    uint64_t sinceReply_ = 0;         // requests written since one the server answers
+    bool ownsSocket_ = false;         // taken from xcb (Send) and not given back
     bool uncoveredKnown_ = false;
     bool uncoverSet_ = false;  // uncover_'s clip is uncovered_
     std::vector<std::vector<int16_t>> rowRuns_;  // RowRuns of each row, for runsDx_, runsDy_
