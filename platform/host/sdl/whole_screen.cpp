@@ -71,8 +71,8 @@ bool WholeScreen::OpenOnEveryOutput(std::string& error) {
     if (covered == monitors_.size()) covered = 0;
     view(managed, monitors_[covered]);
     // The other outputs show the screen in windows of X's screen-saver kind,
-    // which the compositor shows where they ask to be, above everything; the
-    // keyboard stays with the managed one.
+    // which the compositor shows where they ask to be; the keyboard stays
+    // with the managed one.
     SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
     for (size_t i = 0; i < monitors_.size(); ++i) {
         if (i == covered) continue;
@@ -312,11 +312,13 @@ void WholeScreen::Warp(int x, int y) {
         warped_ = true;  // once the window is there
         return;
     }
-    // Into the window that shows that point.
-    for (const SdlDriver::View& view : driver_.Views())
-        if (x >= view.rect.left && x < view.rect.right && y >= view.rect.top && y < view.rect.bottom)
-            SDL_WarpMouseInWindow(view.window, (x - view.rect.left) * driver_.Scale(),
-                                  (y - view.rect.top) * driver_.Scale());
+    // Into the window that shows that point (the first, for one no window shows).
+    const std::vector<SdlDriver::View>& views = driver_.Views();
+    if (views.empty()) return;
+    const SdlDriver::View* into = &views.front();
+    for (const SdlDriver::View& view : views)
+        if (x >= view.rect.left && x < view.rect.right && y >= view.rect.top && y < view.rect.bottom) into = &view;
+    SDL_WarpMouseInWindow(into->window, (x - into->rect.left) * driver_.Scale(), (y - into->rect.top) * driver_.Scale());
 }
 
 void WholeScreen::ShowPointer(bool visible) {
