@@ -105,7 +105,8 @@ bool Composer::SetBackground(const uint32_t* pixels, int width, int height, int 
     return true;
 }
 
-bool Composer::SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key, const uint32_t*) {
+bool Composer::SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key, const uint32_t*,
+                         const uint8_t*) {
     if (broken_ || width <= 0 || height <= 0 || pitch < width) return Fail();
     key &= 0xFFFFFF;
     // A buffer the compositor does not hold, of this size: one of the last
