@@ -7,7 +7,10 @@
 // whole-bitmap clip changes nothing; the rectangle clip gives the unclipped
 // pixels inside it and leaves every pixel outside it; no call changes a
 // pixel outside its own bounding box (the shape's box, widened by the pen;
-// the blit's rectangle); and every object made is freed in the end.
+// the blit's rectangle); and every object made is freed in the end.  A
+// fourth bitmap is given only some of the calls: every row that GDI's
+// records of what was drawn say is the same in it as in the first holds the
+// same pixels.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +18,9 @@
 #include <cstring>
 #include <vector>
 
+#include "gdi/compose/state.h"
 #include "gdi/display.h"
+#include "gdi/gdi_internal.h"
 #include "win16.h"
 
 namespace {
@@ -66,6 +71,12 @@ struct Surface {
         SelectObject(dc, previous);
         DeleteObject(bitmap);
         DeleteDC(dc);
+    }
+    // The record of its pixels, once what was deferred is made.
+    const gdi::DrawLog* Log() const {
+        GetPixel(dc, 0, 0);
+        const gdi::Bitmap* b = gdi::Lookup<gdi::Bitmap>(bitmap);
+        return b && b->pixels->store ? &b->pixels->store->log : nullptr;
     }
     std::vector<uint8_t> Bits() const {
         std::vector<uint8_t> bits(static_cast<size_t>(kWidth) * kHeight * 4);
@@ -193,6 +204,9 @@ void Run(Input& in) {
     const bool mono = in.Byte() & 1;
     const int bits = mono ? 1 : 32;
     Surface plain(kWidth, kHeight, bits), whole(kWidth, kHeight, bits), cut(kWidth, kHeight, bits);
+    Surface some(kWidth, kHeight, bits);
+    // All start white, painted whole: from there on what is drawn is recorded.
+    for (Surface* s : {&plain, &whole, &cut, &some}) PatBlt(s->dc, 0, 0, kWidth, kHeight, WHITENESS);
     Surface source(16, 12, in.Byte() & 1 ? 1 : 32);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 16; ++x) SetPixel(source.dc, x, y, in.Colour());
@@ -215,7 +229,7 @@ void Run(Input& in) {
             // Drawing state: the same on every surface.
             const int a = in.Byte(), b = in.Byte();
             const COLORREF colour = in.Colour();
-            for (Surface* s : surfaces) {
+            for (Surface* s : {&plain, &whole, &cut, &some}) {
                 switch (what % 8) {
                 case 0: SetROP2(s->dc, 1 + a % 16); break;
                 case 1: SetBkMode(s->dc, a & 1 ? OPAQUE : TRANSPARENT); break;
@@ -228,7 +242,8 @@ void Run(Input& in) {
             }
             if (what % 8 == 6) {
                 HPEN next = CreatePen(a % 7, b % 6, colour);
-                for (Surface* s : surfaces) SelectObject(s->dc, next ? next : GetStockObject(BLACK_PEN));
+                for (Surface* s : {&plain, &whole, &cut, &some})
+                    SelectObject(s->dc, next ? next : GetStockObject(BLACK_PEN));
                 if (pen) DeleteObject(pen);
                 pen = next;
                 penReach = next ? std::max(b % 6, 1) : 1;
@@ -246,7 +261,8 @@ void Run(Input& in) {
                     pattern = CreateBitmap(8, 8, 1, 1, rows);
                     next = CreatePatternBrush(pattern);
                 }
-                for (Surface* s : surfaces) SelectObject(s->dc, next ? next : GetStockObject(WHITE_BRUSH));
+                for (Surface* s : {&plain, &whole, &cut, &some})
+                    SelectObject(s->dc, next ? next : GetStockObject(WHITE_BRUSH));
                 if (brush) DeleteObject(brush);
                 brush = next;
             }
@@ -255,7 +271,17 @@ void Run(Input& in) {
         const Call call = ReadCall(in, penReach);
         const std::vector<uint8_t> before = plain.Bits();
         for (Surface* s : surfaces) Draw(s->dc, source.dc, call);
+        if ((step + call.kind) % 3 != 0) Draw(some.dc, source.dc, call);
         const std::vector<uint8_t> after = plain.Bits();
+        std::vector<uint8_t> same;
+        const gdi::DrawLog *a = plain.Log(), *b = some.Log();
+        if (a && b && gdi::DrawLog::SameRows(*a, *b, kHeight, same)) {
+            const std::vector<uint8_t> other = some.Bits();
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth && same[static_cast<size_t>(y)]; ++x)
+                    Check(PixelOf(after, mono, x, y) == PixelOf(other, mono, x, y),
+                          "a row said to be drawn alike holds other pixels", step);
+        }
         Check(whole.Bits() == after, "clipping to the whole bitmap changed the pixels", step);
         const std::vector<uint8_t> clipped = cut.Bits();
         for (int y = 0; y < kHeight; ++y)
@@ -268,7 +294,7 @@ void Run(Input& in) {
         // The clipped bitmap starts the next call from the same pixels.
         SetBitmapBits(cut.bitmap, static_cast<DWORD>(after.size()), after.data());
     }
-    for (Surface* s : surfaces) {
+    for (Surface* s : {&plain, &whole, &cut, &some}) {
         SelectObject(s->dc, GetStockObject(BLACK_PEN));
         SelectObject(s->dc, GetStockObject(WHITE_BRUSH));
     }

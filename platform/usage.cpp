@@ -46,7 +46,8 @@ std::string InformationText(Information which) {
                "  UHR_WINDIR     the Windows directory\n"
                "  UHR_CLOCK      HH:MM:SS, the time of day at the start\n"
                "  UHR_SCRIPT     headless: a file of input commands, run in virtual time\n"
-               "  UHR_ACCELERATE 0: the program draws every pixel itself (sdl on X11)\n"
+               "  UHR_ACCELERATE 0: the program draws every pixel itself (sdl on X11, wayland);\n"
+               "                 1: a Wayland compositor composes the clock even in software\n"
                "\n"
                "Settings live in control.ini in the Windows directory: $UHR_WINDIR, else\n"
                "$XDG_CONFIG_HOME/uhr, else ~/.config/uhr. See uhr(6).\n";

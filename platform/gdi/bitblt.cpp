@@ -7,6 +7,7 @@
 #include "compose/screen/screen.h"
 #include "paint.h"
 #include "gdi_internal.h"
+#include "raster/drawlog.h"
 #include "raster/raster.h"
 
 namespace gdi {
@@ -192,6 +193,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
     int tx = context.X(x), ty = context.Y(y);
     if (!RectsContain(*context.clip, tx, ty)) return 0xFFFFFFFF;
     const Target& t = context.target;
+    if (t.log) t.log->Unknown(RECT{tx, ty, tx + 1, ty + 1});
     COLORREF result;
     if (t.mono) {
         uint8_t v = ToMono(ToPixel(colour));

@@ -48,6 +48,7 @@ LONG SetBitmapBits(HBITMAP handle, DWORD size, const void* bits) {
     Object* o = LookupObject(handle);
     if (!b || !bits || (o && o->stock)) return 0;
     if (!compose::Resolve(*b, compose::Access::Write)) return 0;
+    compose::WrittenAside(*b);
     const uint8_t* in = static_cast<const uint8_t*>(bits);
     size_t rowBytes = PackedRowBytes(*b);
     size_t done = 0;
@@ -106,6 +107,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
             DeleteObject(h);
             return 0;
         }
+        compose::WrittenAside(*b);
         const uint8_t* in = static_cast<const uint8_t*>(bits);
         size_t rowBytes = (static_cast<size_t>(width) * 3 + 1) / 2 * 2;
         for (int y = 0; y < height; ++y) {
@@ -162,6 +164,7 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
         DeleteObject(h);
         return 0;
     }
+    compose::WrittenAside(*b);
     for (int y = 0; y < image.height; ++y) {
         const uint32_t* src = &image.pixels[static_cast<size_t>(y) * image.width];
         if (mono) {

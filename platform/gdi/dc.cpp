@@ -72,6 +72,7 @@ Target TargetOf(Dc& dc) {
     if (!b) return t;
     // No pixels until the bitmap is resolved for the drawing (BeginDraw).
     t.base = compose::StoredBase(*b);
+    t.log = compose::LogOf(*b);
     t.stride = b->stride;
     t.width = b->width;
     t.height = b->height;

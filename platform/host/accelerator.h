@@ -29,9 +29,11 @@ public:
     // byte) are not its own but the background's.  Replaces the last one.
     // `previous`: the pixels of the last sprite given (of this size, pitch
     // and key, given with success), as they were then, so that only what
-    // differs from it need be sent; null when not known.
+    // differs from it need be sent; null when not known.  `same`, with
+    // `previous`: a byte a row, not 0 where the row is known to be as in
+    // `previous` (it need not be compared); null when nothing is known.
     [[nodiscard]] virtual bool SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key,
-                           const uint32_t* previous) = 0;
+                                         const uint32_t* previous, const uint8_t* same) = 0;
     // The background.  Replaces the last one.
     [[nodiscard]] virtual bool SetBackground(const uint32_t* pixels, int width, int height, int pitch) = 0;
     // The screen's rectangle `at` composed: at screen pixel p the sprite's

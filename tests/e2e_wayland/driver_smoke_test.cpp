@@ -1,11 +1,12 @@
 // The wayland host at a glance: with only WAYLAND_DISPLAY set the saver
 // starts natively on the compositor, covers both outputs with its own
 // pixels, and a key ends it with the saver's status; on an output of scale 2
-// configure mode's windows are drawn at that scale.
+// configure mode's windows and the saver's clock are drawn at that scale.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,65 @@ TEST(WaylandDriver, OnAScaleTwoOutputEveryPixelOfAWindowIsTwoByTwo) {
     })) << problem;
     kill(configure, SIGTERM);
     EXPECT_EQ(sway::Compositor::Wait(configure, 60000), 1) << e2e::Slurp(log);
+}
+
+// On an output of scale 2 the compositor does not compose the clock (its
+// subsurface would be blended at another scale than the surface's pixels):
+// the saver's surface there has the clock drawn into its buffers instead,
+// every platform pixel 2 x 2, and nothing of the clock stays behind where
+// it was, frame after frame.
+TEST(WaylandDriver, OnAScaleTwoOutputTheClockIsDrawnTwoByTwoAndLeavesNothingBehind) {
+    if (std::string why = sway::Missing(); !why.empty()) GTEST_SKIP() << why;
+    wayland::Session s(sway::Options{"output HEADLESS-1 scale 2\n"});
+    if (!s.Ok()) GTEST_SKIP() << s.Error();
+    std::string uhr = s.Wl().Program(e2e::UhrPath());
+    std::string windir = s.Wl().MakeDir("windows");
+    std::string log = s.Wl().Dir() + "/uhr.log";
+    pid_t saver = s.Wl().Spawn({uhr, "/s"}, {{"UHR_HOST", ""}, {"UHR_WINDIR", windir}, {"UHR_ACCELERATE", "1"}}, log);
+    ASSERT_GT(saver, 0);
+    std::string path = s.Wl().Dir() + "/scaled.png";
+    std::string problem;
+    std::vector<uint32_t> last;
+    int frames = 0;
+    EXPECT_TRUE(sway::Until([&] {
+        e2e::Image shot = s.Wl().Shot(path);
+        // The screen in platform pixels, each a block of one colour.
+        const int w = shot.width / 2, h = shot.height / 2;
+        const int row = std::min(h - 1, 200 * std::max(1, h / 200));  // the gradient's band 200
+        if (!shot.Valid() || shot.width % 2 || shot.height % 2 ||
+            (shot.At(0, 2 * row) != 200u && shot.At(shot.width - 1, 2 * row) != 200u)) {
+            problem = "the output does not show the saver";
+            return false;
+        }
+        int left = w, right = -1, top = h, bottom = -1;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                uint32_t p = shot.At(2 * x, 2 * y);
+                if (shot.At(2 * x + 1, 2 * y) != p || shot.At(2 * x, 2 * y + 1) != p ||
+                    shot.At(2 * x + 1, 2 * y + 1) != p) {
+                    problem = "the block at " + std::to_string(2 * x) + "," + std::to_string(2 * y) + " is not one colour";
+                    return true;
+                }
+                // The gradient's 256 bands of h / 200 rows; the clock is half the screen's height.
+                const int band = y / std::max(1, h / 200);
+                if (band < 256 && p != uint32_t(band)) {
+                    left = std::min(left, x), right = std::max(right, x + 1);
+                    top = std::min(top, y), bottom = std::max(bottom, y + 1);
+                }
+            }
+        if (right - left > h / 2 + 1 || bottom - top > h / 2 + 1) {
+            problem = "what is not the gradient is " + std::to_string(right - left) + "x" + std::to_string(bottom - top);
+            return true;
+        }
+        if (shot.pixels != last) frames++;
+        last = shot.pixels;
+        problem.clear();
+        return frames >= 20;
+    })) << problem;
+    EXPECT_EQ(problem, "");
+    EXPECT_GE(frames, 20);
+    ASSERT_TRUE(s.Input("key a"));
+    EXPECT_EQ(sway::Compositor::Wait(saver, 60000), 0) << e2e::Slurp(log);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ protected:
         pid_ = Wl().Spawn({uhr_, mode},
                           {{"UHR_HOST", ""}, {"UHR_WINDIR", windir_}, {"UHR_CLOCK", "10:10:15"},
                            {"UHR_SCREEN", ""}, {"UHR_SCRIPT", ""}, {"UHR_SCALE", ""},
-                           {"ASAN_OPTIONS", "detect_leaks=0"}},
+                           {"UHR_ACCELERATE", accelerate_}, {"ASAN_OPTIONS", "detect_leaks=0"}},
                           log_);
         ASSERT_GT(pid_, 0);
     }
@@ -342,6 +342,7 @@ protected:
     std::vector<sway::Output> outputs_;
     sway::Rect layout_;
     std::string uhr_, windir_, log_;
+    std::string accelerate_;  // UHR_ACCELERATE for the next Start
     pid_t pid_ = -1;
 };
 
@@ -439,28 +440,153 @@ TEST_F(WaylandHost, TheSaverHoldsNoIdleInhibitor) {
 
 // With protection on, the prompt is the only thing that takes keys: the
 // compositor's own binding (Super+2, another workspace) does nothing, and
-// the password typed after it unlocks.
+// the password typed after it unlocks.  The clock glides on beneath the
+// prompt, drawn by the program or composed by the compositor, and never
+// shows over it.
 TEST_F(WaylandHost, UnderProtectionSuperTwoChangesNothingAndThePasswordUnlocks) {
-    Start("/s", dialogs::ProtectedWithPassword(kPassword));
-    ASSERT_TRUE(Covered()) << Log();
-    std::string workspace = FocusedWorkspace();
-    ASSERT_TRUE(Input("key a"));
-    ASSERT_TRUE(sway::Until([&] { return Count(kWindow) > 20000; })) << "no prompt\n" << Log();
-    ASSERT_TRUE(Input("key super+2"));
-    EXPECT_TRUE(StillRunsAfterInput()) << Log();
-    EXPECT_EQ(FocusedWorkspace(), workspace) << "the compositor's binding ran";
-    EXPECT_GT(Count(kWindow), 20000) << "the prompt went";
-    for (const sway::Output& o : outputs_) {
-        e2e::Image image = Shot(o.name);
-        int gradient = 0;
-        for (int y = 0; y < image.height; y++)
-            gradient += image.At(image.width - 1, y) == uint32_t(saver::BandBlue(o.rect.y + y, layout_.height));
-        EXPECT_GT(gradient, image.height / 2) << o.name << " no longer shows the saver";
+    for (const char* accelerate : {"", "1"}) {
+        SCOPED_TRACE(std::string("UHR_ACCELERATE=") + accelerate);
+        accelerate_ = accelerate;
+        Start("/s", dialogs::ProtectedWithPassword(kPassword));
+        ASSERT_TRUE(Covered()) << Log();
+        std::string workspace = FocusedWorkspace();
+        ASSERT_TRUE(Input("key a"));
+        ASSERT_TRUE(sway::Until([&] { return Count(kWindow) > 20000; })) << "no prompt\n" << Log();
+        // The clock glides on beneath the prompt, and never shows over it (the
+        // caret's blinking changes a few of its pixels).
+        const int prompt = Count(kWindow);
+        for (int frame = 0; frame < 30; frame++) {
+            ASSERT_TRUE(StillRunsAfterInput()) << Log();
+            ASSERT_GT(Count(kWindow), prompt - 100) << "frame " << frame << ": the clock over the prompt";
+        }
+        ASSERT_TRUE(Input("key super+2"));
+        EXPECT_TRUE(StillRunsAfterInput()) << Log();
+        EXPECT_EQ(FocusedWorkspace(), workspace) << "the compositor's binding ran";
+        EXPECT_GT(Count(kWindow), 20000) << "the prompt went";
+        for (const sway::Output& o : outputs_) {
+            e2e::Image image = Shot(o.name);
+            int gradient = 0;
+            for (int y = 0; y < image.height; y++)
+                gradient += image.At(image.width - 1, y) == uint32_t(saver::BandBlue(o.rect.y + y, layout_.height));
+            EXPECT_GT(gradient, image.height / 2) << o.name << " no longer shows the saver";
+        }
+        // Whether the key's character reached the prompt is the platform's
+        // affair (Windows types it); one Backspace takes it out either way.
+        ASSERT_TRUE(Input(std::string("key BackSpace\ntype ") + kPassword + "\nkey Return"));
+        EXPECT_EQ(Ended(), 0) << "the password typed did not unlock\n" << Log();
     }
-    // Whether the key's character reached the prompt is the platform's
-    // affair (Windows types it); one Backspace takes it out either way.
-    ASSERT_TRUE(Input(std::string("key BackSpace\ntype ") + kPassword + "\nkey Return"));
-    EXPECT_EQ(Ended(), 0) << "the password typed did not unlock\n" << Log();
+}
+
+// The clock as a screenshot of the whole layout shows it: the box of the
+// pixels on an output that are not the gradient's, and those pixels.
+struct Clock {
+    saver::Box box;
+    e2e::Image image;
+};
+
+// ---- The compositor composing the clock -------------------------------------
+
+class WaylandComposed : public WaylandHost {
+protected:
+    Clock ClockOf(const e2e::Image& shot) const {
+        Clock c;
+        if (!shot.Valid()) return c;
+        for (int y = 0; y < shot.height; y++)
+            for (int x = 0; x < shot.width; x++)
+                if (OnAnOutput(x, y) && shot.At(x, y) != uint32_t(saver::BandBlue(y, layout_.height))) {
+                    c.box.left = std::min(c.box.left, x);
+                    c.box.right = std::max(c.box.right, x + 1);
+                    c.box.top = std::min(c.box.top, y);
+                    c.box.bottom = std::max(c.box.bottom, y + 1);
+                }
+        if (c.box.Empty()) return c;
+        c.image.width = c.box.Width();
+        c.image.height = c.box.Height();
+        for (int y = c.box.top; y < c.box.bottom; y++)
+            for (int x = c.box.left; x < c.box.right; x++) c.image.pixels.push_back(shot.At(x, y));
+        return c;
+    }
+
+    // Whether two clocks are the same face: each pixel the same, but for
+    // the key's, which show the gradient of their own rows.
+    bool SameFace(const Clock& a, const Clock& b) const {
+        if (a.box.Empty() || a.box.Width() != b.box.Width() || a.box.Height() != b.box.Height()) return false;
+        for (int y = 0; y < a.box.Height(); y++) {
+            const uint32_t ga = uint32_t(saver::BandBlue(a.box.top + y, layout_.height));
+            const uint32_t gb = uint32_t(saver::BandBlue(b.box.top + y, layout_.height));
+            for (int x = 0; x < a.box.Width(); x++) {
+                const uint32_t pa = a.image.At(x, y), pb = b.image.At(x, y);
+                if (pa != pb && !(pa == ga && pb == gb)) return false;
+            }
+        }
+        return true;
+    }
+};
+
+// The picture the compositor composes from the sprite's subsurface over the
+// background (UHR_ACCELERATE=1: sway composes in software, where it is not
+// the default) is, pixel for pixel, the one the present path shows
+// (headless, the program's own screen, as its snapshots show it), and so is
+// the picture with the composition off (UHR_ACCELERATE=0: the program writes
+// every pixel and the driver copies them): the face of each second on the
+// gradient, on both outputs as the clock glides, and nothing left behind
+// where the clock was (everything outside its box is the gradient, in every
+// frame looked at).
+TEST_F(WaylandComposed, TheClockIsThePictureThePresentPathShows) {
+    // The faces of the first 40 seconds, as the present path shows them.
+    const int seconds = 40;
+    e2e::Options o;
+    o.args = {"/s"};
+    o.screen = std::to_string(layout_.width) + "x" + std::to_string(layout_.height);
+    o.clock = "10:10:15";
+    o.controlIni = saver::kBothOptions;
+    for (int i = 0; i < seconds; i++) o.script += "wait 1000\nsnapshot face" + std::to_string(i) + ".png\n";
+    e2e::Result r = e2e::Run(o);
+    std::vector<Clock> faces;
+    int widest = 0, tallest = 0;
+    for (int i = 0; i < seconds; i++) {
+        e2e::Image shot = r.Image("face" + std::to_string(i) + ".png");
+        ASSERT_TRUE(shot.Valid()) << r.err;
+        Clock c;
+        c.box = saver::ForegroundBox(shot);
+        ASSERT_FALSE(c.box.Empty());
+        c.image.width = c.box.Width();
+        c.image.height = c.box.Height();
+        for (int y = c.box.top; y < c.box.bottom; y++)
+            for (int x = c.box.left; x < c.box.right; x++) c.image.pixels.push_back(shot.At(x, y));
+        widest = std::max(widest, c.box.Width());
+        tallest = std::max(tallest, c.box.Height());
+        faces.push_back(std::move(c));
+    }
+    for (const char* accelerate : {"1", "0"}) {
+        SCOPED_TRACE(std::string("UHR_ACCELERATE=") + accelerate);
+        accelerate_ = accelerate;
+        Start("/s", saver::kBothOptions);
+        ASSERT_TRUE(Covered()) << Log();
+        int frames = 0;
+        std::vector<bool> seen(faces.size(), false);
+        std::string trail;
+        sway::Until([&] {
+            Clock c = ClockOf(Shot());
+            frames++;
+            // A face's edge pixel may be the gradient's colour in one place
+            // and not in another: one pixel more is the face's, two a trail's.
+            if (c.box.Empty() || c.box.Width() > widest + 1 || c.box.Height() > tallest + 1) {
+                trail = "frame " + std::to_string(frames) + ": the clock's box is " + std::to_string(c.box.Width()) +
+                        "x" + std::to_string(c.box.Height()) + ", the present path's at most " +
+                        std::to_string(widest) + "x" + std::to_string(tallest);
+                return true;
+            }
+            for (size_t i = 0; i < faces.size(); i++) seen[i] = seen[i] || SameFace(c, faces[i]);
+            return std::count(seen.begin(), seen.end(), true) >= 3 && frames >= 10;
+        });
+        EXPECT_EQ(trail, "") << Log();
+        // Each second's face is shown anew: three of them, each exactly.
+        EXPECT_GE(std::count(seen.begin(), seen.end(), true), 3)
+            << "of " << frames << " frames too few showed a face as the present path shows it\n" << Log();
+        ASSERT_TRUE(Input("key a"));
+        EXPECT_EQ(Ended(), 0) << Log();
+    }
 }
 
 // ---- Configure mode ----------------------------------------------------------

@@ -457,6 +457,7 @@ struct FakeDisplay final : host::Accelerator {
     std::vector<uint32_t> lastShown;
     int showings = 0, uploads = 0;
     int changedOnly = 0, rowsTaken = 0;  // sprites given with the last one's pixels; rows taken
+    int rowsKnown = 0;                   // rows said to be as in the last one, not compared
     int failAfter = -1;  // Show fails once this many went well
     int failUploadAfter = -1;  // an upload fails once this many went well
 
@@ -466,7 +467,8 @@ struct FakeDisplay final : host::Accelerator {
         to.clear();
         for (int y = 0; y < h; ++y) to.insert(to.end(), pixels + static_cast<size_t>(y) * pitch, pixels + static_cast<size_t>(y) * pitch + w);
     }
-    bool SetSprite(const uint32_t* pixels, int w, int h, int pitch, uint32_t k, const uint32_t* previous) override {
+    bool SetSprite(const uint32_t* pixels, int w, int h, int pitch, uint32_t k, const uint32_t* previous,
+                   const uint8_t* same) override {
         if (failUploadAfter >= 0 && uploads >= failUploadAfter) return false;
         if (previous) {
             // The last sprite given, as it was: only the rows that differ
@@ -478,7 +480,13 @@ struct FakeDisplay final : host::Accelerator {
             ++changedOnly;
             for (int y = 0; y < h; ++y) {
                 const uint32_t* row = pixels + static_cast<size_t>(y) * pitch;
-                if (std::equal(row, row + w, previous + static_cast<size_t>(y) * pitch)) continue;
+                const bool equal = std::equal(row, row + w, previous + static_cast<size_t>(y) * pitch);
+                if (same && same[y]) {
+                    EXPECT_TRUE(equal) << "row " << y << " was said to be as before";
+                    ++rowsKnown;
+                    continue;
+                }
+                if (equal) continue;
                 std::copy(row, row + w, sprite.begin() + static_cast<std::ptrdiff_t>(y) * w);
                 ++rowsTaken;
             }
@@ -595,14 +603,17 @@ struct ScreenScene {
         return fake->shows[static_cast<size_t>(y) * kW + x];
     }
 
-    // A face drawn afresh, as the clock draws it: the key everywhere, a disc
-    // of one colour, a hand in it.
-    void Face(int n) {
+    void KeyEverywhere() {
         HRGN all = CreateRectRgn(0, 0, kSW, kSH);
         HBRUSH key = CreateSolidBrush(kKey);
         FillRgn(sprite.dc, all, key);
         DeleteObject(key);
         DeleteObject(all);
+    }
+    // A face drawn afresh, as the clock draws it: the key everywhere, a disc
+    // of one colour, a hand in it.
+    void Face(int n) {
+        KeyEverywhere();
         for (int y = 0; y < sprite.height; ++y)
             for (int x = 0; x < sprite.width; ++x) {
                 const int dx = 2 * x - kSW + 1, dy = 2 * y - kSH + 1;
@@ -610,6 +621,24 @@ struct ScreenScene {
                     SetPixel(sprite.dc, x, y,
                              x == 5 + 20 * n ? RGB(9, 9, 9 * (fewColours ? y % 3 : y)) : RGB(200, 100, 50));
             }
+    }
+
+    // A face drawn afresh with shapes only, as the clock's: the key
+    // everywhere, a patterned disc, a hand in it that turns with `n`.
+    void ShapeFace(int n) {
+        KeyEverywhere();
+        const uint32_t tile[4] = {0xC0C0C0, 0x808080, 0x808080, 0xC0C0C0};
+        HBITMAP pattern = CreateBitmap(2, 2, 1, 32, tile);
+        HBRUSH patterned = CreatePatternBrush(pattern);
+        HRGN disc = CreateEllipticRgn(1, 1, kSW - 1, kSH - 1);
+        FillRgn(sprite.dc, disc, patterned);
+        DeleteObject(disc);
+        DeleteObject(patterned);
+        DeleteObject(pattern);
+        const POINT hand[4] = {{20, 13}, {24 + n, 6}, {28 + n, 3}, {22 + n, 8}};
+        BrushIn fill(sprite.dc, RGB(128, 128, 128));
+        PenIn line(sprite.dc, 1, RGB(0, 0, 0));
+        Polygon(sprite.dc, hand, 4);
     }
 
     void Blt(HDC d, int x, int y, int w, int h, HDC s, int sx, int sy, DWORD rop) {
@@ -888,6 +917,30 @@ TEST(GdiCompose, ANewFaceIsGivenWithTheLastOne) {
     s.Walk(x, y, dx, dy, 2);
     EXPECT_EQ(fake.changedOnly, 1);
     EXPECT_EQ(fake.rowsTaken - rows, 1) << "rows sent that did not change";
+}
+
+// A face drawn anew with shapes as the last one was: the display is told
+// which rows were drawn as before (the fake holds that they are the same)
+// and compares only the others.
+TEST(GdiCompose, ANewFaceOfShapesSaysWhichRowsStayed) {
+    if (!gdi::compose::Deferring()) GTEST_SKIP() << "nothing is deferred: the display composes nothing";
+    FakeDisplay fake(ScreenScene::kW, ScreenScene::kH);
+    ScreenScene s(false, &fake);
+    int x = 20, y = 20, dx = 2, dy = 2;
+    s.ShapeFace(0);
+    s.Walk(x, y, dx, dy, 2);
+    // The same face again: every row known.
+    s.ShapeFace(0);
+    s.Walk(x, y, dx, dy, 2);
+    EXPECT_EQ(fake.rowsKnown, ScreenScene::kSH);
+    // The hand moved: only the rows it covers, then or now, are not known.
+    const int known = fake.rowsKnown, taken = fake.rowsTaken;
+    s.ShapeFace(2);
+    s.Walk(x, y, dx, dy, 2);
+    EXPECT_GE(fake.rowsKnown - known, ScreenScene::kSH - 11) << "rows 3 to 13 hold the hand";
+    EXPECT_LT(fake.rowsKnown - known, ScreenScene::kSH);
+    EXPECT_GT(fake.rowsTaken, taken);
+    EXPECT_LE(fake.rowsTaken - taken, 11);
 }
 
 // Which rows of a store are one pixel value: found when asked, kept while the

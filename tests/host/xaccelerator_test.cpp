@@ -60,7 +60,7 @@ int Steps(const std::string& display, int steps) {
         for (int x = 0; x < kSide; ++x) back[size_t(y) * kSide + x] = Background(x, y);
     if (!accelerator->SetBackground(back.data(), kSide, kSide, kSide)) return 101;
     std::vector<uint32_t> sprite = Sprite(0), last;
-    if (!accelerator->SetSprite(sprite.data(), kSprite, kSprite, kSprite, kKey, nullptr)) return 101;
+    if (!accelerator->SetSprite(sprite.data(), kSprite, kSprite, kSprite, kKey, nullptr, nullptr)) return 101;
     int ox = 20, oy = 30, vx = 2, vy = 2;
     // The whole window first, as the saver's first step presents it.
     host::Accelerator::Showing was;
@@ -73,7 +73,7 @@ int Steps(const std::string& display, int steps) {
             // A new face of another outline now and then.
             last = sprite;
             sprite = Sprite(i / 500 % 20);
-            if (!accelerator->SetSprite(sprite.data(), kSprite, kSprite, kSprite, kKey, last.data())) return 101;
+            if (!accelerator->SetSprite(sprite.data(), kSprite, kSprite, kSprite, kKey, last.data(), nullptr)) return 101;
         }
         if (ox + vx < kMargin || ox + vx + kSprite + kMargin > kSide) vx = -vx;
         if (oy + vy < kMargin || oy + vy + kSprite + kMargin > kSide) vy = -vy;

@@ -63,7 +63,11 @@ enum class Access {
     Write,      // and none but this bitmap reads them
     Overwrite,  // the same, its contents about to be replaced whole
 };
+// A bitmap resolved for writing is written through the raster core, which
+// records what it paints (raster/drawlog.h); another writer says so with
+// WrittenAside.
 [[nodiscard]] bool Resolve(Bitmap& bitmap, Access access);
+void WrittenAside(Bitmap& bitmap);
 
 // For a write over the whole of a shared bitmap that reads what it replaces:
 // the bitmap gets fresh memory and its old pixels come back (kept while the
@@ -74,6 +78,8 @@ std::shared_ptr<const uint8_t> TakeForRewrite(Bitmap& bitmap);
 
 // The bitmap's stored pixels when it has no deferred state; else null.
 uint8_t* StoredBase(const Bitmap& bitmap);
+// The record of what the raster core drew into those pixels; null with them.
+DrawLog* LogOf(const Bitmap& bitmap);
 
 // The rows of a blit's source, whatever its state; false when out of memory.
 // Ask after the destination is resolved: the rows are made as they are read.

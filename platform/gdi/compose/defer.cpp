@@ -159,6 +159,7 @@ Deferred View(PixelState& d, PixelState& s, const RECT& want) {
 // be replaced.
 void MakeOutside(PixelState& d, const RECT& rect) {
     const RECT a = d.patch->at;
+    d.store->log.Unknown(a);
     std::vector<uint32_t> row(static_cast<size_t>(a.right - a.left));
     const auto make = [&](int y, int x0, int x1) {
         if (x0 >= x1) return;
@@ -226,7 +227,7 @@ Deferred Overlay(PixelState& d, PixelState& s, const RECT& rect) {
     // Onto the pixels themselves: only the rule's other pixels are written,
     // and the view then shows them as they are.
     Detach(d, &s);
-    Changed(*d.store);
+    Changed(*d.store, rect);
     OverlayRule(*s.rule, d.Row(rect.top) + static_cast<size_t>(rect.left) * 4, d.stride);
     s.rule.reset();
     return Deferred::Yes;

@@ -451,10 +451,20 @@ bool FindPlainRow(PixelStore& store, size_t stride, int width, int height, int y
     return true;
 }
 
-void Changed(PixelStore& store) {
+void Written(PixelStore& store) {
     store.untouched = false;
     store.runs.reset();
     store.plain.width = 0;
+}
+
+void Changed(PixelStore& store) {
+    Written(store);
+    store.log.Drop();
+}
+
+void Changed(PixelStore& store, const RECT& rect) {
+    Written(store);
+    store.log.Unknown(rect);
 }
 
 void FreeRuns::operator()(Runs* runs) const { Keep(runs); }

@@ -91,7 +91,12 @@ inline bool PlainRow(PixelStore& store, size_t stride, int width, int height, in
 // The runs' memory (and the plain rows' record) is kept for the next found (a
 // face drawn anew finds its runs in the last face's room, with no allocation
 // and no fresh page).
+// Changed drops the record of what was drawn into it (drawlog.h); with a
+// rectangle, only what is written there is not known; Written keeps it, for
+// a writer that goes through the raster core, which records what it writes.
 void Changed(PixelStore& store);
+void Changed(PixelStore& store, const RECT& rect);
+void Written(PixelStore& store);
 
 }  // namespace compose
 }  // namespace gdi

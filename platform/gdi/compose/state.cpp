@@ -58,7 +58,7 @@ void PixelState::MakePatch() {
     if (!patch) return;
     const RECT& a = patch->at;
     const size_t n = static_cast<size_t>(a.right - a.left) * 4;
-    compose::Changed(*store);
+    compose::Changed(*store, a);
     for (int y = a.top; y < a.bottom; ++y) {
         std::memcpy(Row(y) + static_cast<size_t>(a.left) * 4,
                     patch->from->Row(patch->y + y - a.top) + static_cast<size_t>(patch->x) * 4, n);
@@ -170,7 +170,7 @@ bool Resolve(PixelState& s, Access access) {
         s.rule.reset();
         if (!s.store || s.store.use_count() > 1) s.store = NewStore(s.bytes());
         if (!s.store) return false;
-        Changed(*s.store);
+        Written(*s.store);
         s.defined = true;
         return true;
     }
@@ -181,7 +181,7 @@ bool Resolve(PixelState& s, Access access) {
         std::memcpy(fresh->block.data, s.store->block.data, s.bytes());
         s.store = std::move(fresh);
     }
-    Changed(*s.store);
+    Written(*s.store);
     return true;
 }
 
@@ -208,6 +208,15 @@ std::shared_ptr<const uint8_t> TakeForRewrite(Bitmap& bitmap) {
     s.store = std::move(fresh);
     const uint8_t* pixels = old->block.data;
     return std::shared_ptr<const uint8_t>(std::move(old), pixels);
+}
+
+void WrittenAside(Bitmap& bitmap) {
+    if (const auto& store = bitmap.pixels->store) store->log.Drop();
+}
+
+DrawLog* LogOf(const Bitmap& bitmap) {
+    const PixelState& s = *bitmap.pixels;
+    return s.Plain() && s.store && s.defined ? &s.store->log : nullptr;
 }
 
 uint8_t* StoredBase(const Bitmap& bitmap) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gdi/gdi_internal.h"
+#include "gdi/raster/drawlog.h"
 
 namespace gdi {
 
@@ -37,6 +38,9 @@ struct PixelStore {
     std::unique_ptr<compose::Runs, compose::FreeRuns> runs;
     // Its rows of one colour, the same while its pixels stay as they are.
     compose::PlainRows plain;
+    // What was drawn into it since it was last painted whole, while the
+    // raster core alone writes it (drawlog.h).
+    DrawLog log;
     // Nothing was written into the block yet, nor was it handed out for
     // writing (a view's memory, taken but not needed).
     bool untouched = false;

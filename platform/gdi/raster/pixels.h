@@ -48,8 +48,13 @@ PixelBlock AcquirePixels(size_t bytes, bool warm = true);
 // `untouched`: nothing was written into the block since it was acquired.
 void ReleasePixels(PixelBlock block, bool untouched = false);
 
-// A pattern held by a brush: a copy of the bitmap it was made from.
+// A serial number for each pattern made, never given twice.
+uint64_t NextPatternSerial();
+
+// A pattern held by a brush: a copy of the bitmap it was made from.  Its
+// pixels are set as it is made and not changed after its first use.
 struct Pattern {
+    uint64_t serial = NextPatternSerial();  // tells patterns apart (drawlog.h)
     int width = 0;
     int height = 0;
     bool mono = false;
@@ -64,6 +69,8 @@ struct Pattern {
     mutable uint32_t wideBg = 0;
 };
 
+class DrawLog;
+
 // A surface the raster core writes: the screen or a bitmap.
 struct Target {
     uint8_t* base = nullptr;
@@ -73,6 +80,7 @@ struct Target {
     bool mono = false;
     bool screen = false;
     Bitmap* bitmap = nullptr;  // when it is a bitmap
+    DrawLog* log = nullptr;    // what was drawn into its pixels, kept (drawlog.h)
 
     bool valid() const { return base != nullptr && width > 0 && height > 0; }
     uint32_t* row32(int y) const { return reinterpret_cast<uint32_t*>(base + y * stride); }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "drawlog.h"
+
 namespace gdi {
 
 namespace {
@@ -380,6 +382,13 @@ void RasterRect(const Target& dst, const RECT& rect, const Paint* paint,
     const bool usesS = RopUsesSource(rop) && src != nullptr && src->valid();
     const bool usesP = RopUsesPattern(rop) && paint != nullptr;
     if (RopUsesSource(rop) && !usesS) return;
+    if (dst.log) {
+        if (usesS || before) {
+            dst.log->Unknown(rect);
+        } else {
+            dst.log->Painted(rect, usesP ? paint : nullptr, rop, dst.width, dst.height);
+        }
+    }
     if (rop == 0xF0 && usesP && (paint->solid || !paint->pattern)) return FillRows(dst, rect, paint->value);
     if (rop == 0xF0 && usesP && !dst.mono && paint->pattern) return PatternRows(dst, rect, *paint);
     if (rop == 0xCC && usesS && src->maker && src->mono == dst.mono && !before)
@@ -405,10 +414,12 @@ void RasterFills(const Target& dst, const RectList& clip, const RectList& rects,
         for (const RECT& r : rects) RasterFill(dst, clip, r, paint, rop);
         return;
     }
+    if (dst.log) dst.log->PaintWith(&paint, rop);
     for (const RECT& c : clip) {
         for (const RECT& rect : rects) {
             const int left = std::max(rect.left, c.left), right = std::min(rect.right, c.right);
             const int top = std::max(rect.top, c.top), bottom = std::min(rect.bottom, c.bottom);
+            if (dst.log) dst.log->Painted(RECT{left, top, right, bottom}, dst.width, dst.height);
             for (int y = top; y < bottom && left < right; ++y) {
                 uint32_t* row = dst.row32(y);
                 std::fill(row + left, row + right, paint.value);

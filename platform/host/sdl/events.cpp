@@ -215,14 +215,6 @@ void SdlDriver::Translate(const SDL_Event& e) {
         if (TakeEndRequest(end)) Push(end);
         return;
     }
-    // SDL's word of each X event comes before the events SDL makes of it
-    // (when a protected saver asked for it): what another client sent
-    // never reaches the prompt.
-    if (e.type == SDL_SYSWMEVENT) {
-        sentByAClient_ = x11::SentByAClient(e);
-        return;
-    }
-    if (sentByAClient_ && e.type != SDL_WINDOWEVENT) return;
     // A display program takes no input: the daemon does.
     if (!windows_->TakesInput() && e.type != SDL_WINDOWEVENT) return;
     switch (e.type) {

@@ -191,7 +191,6 @@ private:
     ::_XDisplay* sdlDisplay_ = nullptr;  // SDL's connection on X11, with displayFd_
     int lastX_ = -1;
     int lastY_ = -1;
-    bool sentByAClient_ = false;  // the X event SDL reads now was sent by another client
 };
 
 // The changed rectangles as the display is sent them: one below another and

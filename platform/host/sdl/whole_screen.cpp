@@ -271,10 +271,9 @@ void WholeScreen::Closing() {
 void WholeScreen::StartHolding() {
     hold_ = x11::Hold::Take(window_);
     if (!hold_) return;
-    // Input another client sends is dropped as it is read, and whatever
-    // else such a client sends is told by its origin (SentByAClient).
+    // Input another client sends is dropped as it is read: it never
+    // reaches the prompt.
     x11::DropSentInput(x11::WindowOf(window_));
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 void WholeScreen::Watch(bool waiting) {

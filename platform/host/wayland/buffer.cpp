@@ -25,7 +25,8 @@ void OnRelease(void* data, wl_buffer*) {
 }
 const wl_buffer_listener kBuffer = {OnRelease};
 
-// Memory the compositor maps too: a file of its own, never on disk.
+}  // namespace
+
 int SharedFile(size_t bytes) {
     int fd = memfd_create("uhr-buffer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) return -1;
@@ -36,8 +37,6 @@ int SharedFile(size_t bytes) {
     fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
     return fd;
 }
-
-}  // namespace
 
 bool WaylandDriver::ReadyBuffers(View& view, int width, int height) {
     if (view.buffers[0].buffer && view.buffers[0].width == width && view.buffers[0].height == height) return true;
@@ -97,8 +96,14 @@ void WaylandDriver::DrawInto(View& view, Buffer& buffer, const Rect& rect) {
             std::fill_n(out, size_t(line.left - r.left) * n, 0u);
             const uint32_t* in = pixels_.data() + size_t(y) * size_t(width_) + line.left;
             uint32_t* o = out + size_t(line.left - r.left) * n;
+            // In the clock's square the composer's pixels, not the memory's.
+            if (n > 1 && composer_) {
+                row_.resize(size_t(line.right - line.left));
+                if (composer_->Row(view, y, line.left, line.right, row_.data())) in = row_.data();
+            }
             if (n == 1) {
-                std::memcpy(o, in, size_t(line.right - line.left) * 4);
+                if (!composer_ || !composer_->Row(view, y, line.left, line.right, o))
+                    std::memcpy(o, in, size_t(line.right - line.left) * 4);
             } else {
                 for (int x = 0; x < line.right - line.left; ++x) std::fill_n(o + size_t(x) * n, n, in[x]);
             }
@@ -120,7 +125,8 @@ void WaylandDriver::PresentView(View& view, const std::vector<Rect>& changed) {
             Rect r = Intersect(c, p);
             if (!Empty(r)) AddDamage(view.owed, r);
         }
-    if (!view.configured || view.closed || !view.buffers[0].buffer || view.owed.empty()) return;
+    if (!view.configured || view.closed || !view.buffers[0].buffer || (view.owed.empty() && view.moved.empty()))
+        return;
     Buffer* free = nullptr;
     for (Buffer& b : view.buffers)
         if (!b.busy) {
@@ -157,14 +163,18 @@ void WaylandDriver::PresentView(View& view, const std::vector<Rect>& changed) {
     };
     for (const Rect& r : free->stale) damage(r);
     for (const Rect& r : view.owed) damage(r);
+    // Where the clock's subsurface was and is now: the compositor composes
+    // it there anew.
+    for (const Rect& r : view.moved) damage(r);
     free->stale.clear();
     view.owed.clear();
+    view.moved.clear();
     free->busy = true;
     wl_surface_commit(view.surface);
 }
 
 void WaylandDriver::BufferReleased(View& view) {
-    if (!view.owed.empty()) {
+    if (!view.owed.empty() || !view.moved.empty()) {
         PresentView(view, {});
         wl_display_flush(display_);
     }
@@ -172,7 +182,13 @@ void WaylandDriver::BufferReleased(View& view) {
 
 void WaylandDriver::Present(const std::vector<Rect>& changed) {
     if (changed.empty()) return;
-    for (auto& v : views_) PresentView(*v, changed);
+    if (composer_) {
+        std::vector<Rect> all = changed;
+        composer_->Presenting(all);
+        for (auto& v : views_) PresentView(*v, all);
+    } else {
+        for (auto& v : views_) PresentView(*v, changed);
+    }
     wl_display_flush(display_);
 }
 

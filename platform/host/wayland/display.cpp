@@ -59,6 +59,10 @@ void WaylandDriver::AddGlobal(uint32_t name, const char* interface, uint32_t ver
         compositor_ = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
     } else if (i == wl_subcompositor_interface.name) {
         subcompositor_ = static_cast<wl_subcompositor*>(bind(&wl_subcompositor_interface, 1));
+    } else if (i == "zwp_linux_dmabuf_v1") {
+        // Not bound: it tells that the compositor composes with a GPU
+        // (accelerator.cpp).
+        gpuComposes_ = true;
     } else if (i == wl_shm_interface.name) {
         shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
     } else if (i == xdg_wm_base_interface.name) {
@@ -199,6 +203,7 @@ void WaylandDriver::Close() {
     Unprotect();
     for (auto& v : views_) DestroyView(*v);
     views_.clear();
+    composer_.reset();
     for (auto& o : outputs_) {
         if (o->xdgOutput) zxdg_output_v1_destroy(o->xdgOutput);
         wl_output_destroy(o->output);

@@ -168,6 +168,8 @@ void WaylandDriver::DestroyView(View& v) {
         if (other->parent == &v) other->parent = nullptr;
     if (v.inhibitor) zwp_keyboard_shortcuts_inhibitor_v1_destroy(v.inhibitor);
     if (v.subsurface) wl_subsurface_destroy(v.subsurface);
+    if (v.spriteSub) wl_subsurface_destroy(v.spriteSub);
+    if (v.spriteSurface) wl_surface_destroy(v.spriteSurface);
     if (v.layer) zwlr_layer_surface_v1_destroy(v.layer);
     if (v.decoration) zxdg_toplevel_decoration_v1_destroy(v.decoration);
     if (v.toplevel) xdg_toplevel_destroy(v.toplevel);

@@ -12,6 +12,7 @@
 //   input.cpp     the seat: the pointer and the keyboard
 //   keymap.cpp    the compositor's keymap (xkbcommon) onto the host's key table
 //   protect.cpp   a protected saver: compositor shortcuts and other clients kept away
+//   accelerator.cpp  saver mode: the compositor composing the clock from a subsurface of ours
 #pragma once
 
 #include <cstdint>
@@ -117,6 +118,7 @@ struct Output {
 
 // A buffer in shared memory, and what it still lacks of what was shown.
 struct View;
+class Composer;
 struct Buffer {
     View* owner = nullptr;
     wl_buffer* buffer = nullptr;
@@ -155,6 +157,89 @@ struct View {
     Buffer buffers[2];
     std::vector<Rect> owed;  // changed while both buffers were busy
     zwp_keyboard_shortcuts_inhibitor_v1* inhibitor = nullptr;
+    // saver mode, while the compositor composes the clock (accelerator.cpp):
+    // the sprite's subsurface above this surface, the buffer it shows (null:
+    // none, it is hidden) and where; `composed`: the last square is the
+    // subsurface's sprite over the background in this surface's buffers,
+    // else the sprite is drawn into them.
+    wl_surface* spriteSurface = nullptr;
+    wl_subsurface* spriteSub = nullptr;
+    wl_buffer* spriteShown = nullptr;
+    int spriteX = 0, spriteY = 0;
+    bool composed = false;
+    std::vector<Rect> moved;  // damage of the sprite's move, for the next commit
+};
+
+// Memory the compositor maps too (buffer.cpp): a file of its own, never on
+// disk; -1 when there is none.
+int SharedFile(size_t bytes);
+
+// Saver mode's accelerator (accelerator.cpp): the compositor composes the
+// clock.  The background is in each surface's own buffers, as GDI painted
+// it; the sprite is a subsurface above it whose buffer is the face with
+// alpha 0 where the key colour is, moved each step with the surface's
+// commit.  A step sends a few requests and a thin crescent of background,
+// where the square moved on to.  On a surface where that cannot be exact (an
+// output of another scale, a square cut by a window over it) the sprite is
+// drawn into the surface's buffers instead, from the pictures kept here.
+class Composer final : public Accelerator {
+public:
+    explicit Composer(WaylandDriver& driver) : d_(driver) {}
+    ~Composer() override;
+    Composer(const Composer&) = delete;
+    Composer& operator=(const Composer&) = delete;
+
+    bool SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key,
+                   const uint32_t* previous, const uint8_t* same) override;
+    bool SetBackground(const uint32_t* pixels, int width, int height, int pitch) override;
+    bool Show(const Showing& showing, const Showing* previous) override;
+
+    bool Broken() const { return broken_; }
+    // Before the driver presents `changed`: where it crosses the last square
+    // the platform's memory holds what the screen shows there (it writes what
+    // it owes before it presents), and the surfaces show that from now on;
+    // the rectangles they must draw anew for it are added to `changed`.
+    void Presenting(std::vector<Rect>& changed);
+    // Columns [x0, x1) of screen row y as the buffers of `view` are to hold
+    // them, written to `out`: the platform's memory, but in the last square.
+    // False (nothing written) when they are the memory's.
+    bool Row(const View& view, int y, int x0, int x1, uint32_t* out) const;
+
+private:
+    struct SpriteBuffer {
+        Composer* owner = nullptr;
+        wl_buffer* buffer = nullptr;
+        uint32_t* pixels = nullptr;
+        size_t bytes = 0;
+        int width = 0, height = 0;
+        bool busy = false;
+    };
+    static void Released(void* data, wl_buffer* buffer);
+    bool Fail();
+    // The sprite no more on the surfaces, which show the memory in the last
+    // square from now on (added to `changed`).
+    void Stop(std::vector<Rect>& changed);
+    bool ReadySubsurface(View& view);
+    void HideSprite(View& view);
+    void FreeSpriteBuffer(SpriteBuffer& b);
+
+    WaylandDriver& d_;
+    std::vector<uint32_t> back_, oldBack_;  // the background, and the last one while the last square is of it
+    int backW_ = 0, backH_ = 0, oldBackW_ = 0;
+    bool backReplaced_ = false;
+    std::vector<uint32_t> sprite_;  // the sprite, 0x00RRGGBB
+    // Its runs of own pixels (not the key), [first, second) of each row:
+    // those of row y from runs_[rowRuns_[y]] to runs_[rowRuns_[y + 1]].
+    std::vector<std::pair<int, int>> runs_;
+    std::vector<uint32_t> rowRuns_;
+    int spriteW_ = 0, spriteH_ = 0;
+    uint32_t key_ = 0;
+    std::vector<std::unique_ptr<SpriteBuffer>> spriteBuffers_;
+    SpriteBuffer* spriteBuffer_ = nullptr;  // the buffer holding sprite_ with its alpha
+    Showing shown_{};  // the last square
+    int shownW_ = 0, shownH_ = 0;  // the size of its sprite
+    bool showing_ = false;
+    bool broken_ = false;
 };
 
 class WaylandDriver final : public Driver {
@@ -192,6 +277,9 @@ public:
     // toplevel.cpp
     void ArrangeTopLevels(const std::vector<TopLevel>& topFirst) override;
     bool MoveTopLevel(uint32_t window) override;
+
+    // accelerator.cpp
+    Accelerator* ScreenAccelerator() override;
 
     // What the listeners call (they are plain functions of each file).
     void AddGlobal(uint32_t name, const char* interface, uint32_t version);
@@ -244,6 +332,7 @@ private:
     void PresentView(View& view, const std::vector<Rect>& changed);
     void DrawInto(View& view, Buffer& buffer, const Rect& r);
     void DestroyView(View& view);
+    friend class Composer;
     // Views the compositor closed, destroyed once its events are handled.
     void Sweep();
     // input.cpp
@@ -305,6 +394,10 @@ private:
     int width_ = 0, height_ = 0;
     int fixedScale_ = 0;  // UHR_SCALE; 0: each output's own
     std::vector<uint32_t> pixels_;
+    std::unique_ptr<Composer> composer_;  // saver mode: made when the platform first asks
+    bool composerTried_ = false;
+    bool gpuComposes_ = false;  // the compositor offers linux-dmabuf: it composes with a GPU
+    std::vector<uint32_t> row_;  // scratch: a row of a buffer as the screen shows it
     std::deque<Event> pending_;
     // The pointer.
     View* pointerView_ = nullptr;

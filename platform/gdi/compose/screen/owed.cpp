@@ -136,8 +136,11 @@ bool Accelerate(Memory& m, const Target& screen, Shown& now) {
         const std::shared_ptr<PixelStore> last = std::move(m.givenSprite);
         const bool like = last && m.givenKey == now.key && m.givenWidth == now.width &&
                           m.givenHeight == now.height && m.givenStride == now.spriteStride;
+        // A face drawn anew as the last one was: its rows drawn as they were
+        // are known to be the same without reading them.
+        const bool known = like && DrawLog::SameRows(last->log, now.sprite->log, now.height, m.sameRows);
         if (!a.SetSprite(PixelsOf(*now.sprite), now.width, now.height, static_cast<int>(now.spriteStride / 4),
-                         now.key, like ? PixelsOf(*last) : nullptr)) {
+                         now.key, like ? PixelsOf(*last) : nullptr, known ? m.sameRows.data() : nullptr)) {
             DropAccelerator(m);
             return false;
         }

@@ -84,6 +84,7 @@ struct Memory {
     int givenWidth = 0, givenHeight = 0;
     size_t givenStride = 0;
     std::shared_ptr<PixelStore> givenBack;
+    std::vector<uint8_t> sameRows;  // scratch: the rows of a new sprite known to be as the last one's
 };
 
 Memory& TheMemory();

@@ -158,11 +158,6 @@ void GiveBackQueue(Display* display) {
     if (freed > 1000) malloc_trim(0);
 }
 
-bool SentByAClient(const SDL_Event& e) {
-    if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
-    return e.syswm.msg->msg.x11.event.xany.send_event != 0;
-}
-
 void SurviveProtocolErrors(bool quietly) {
     g_quiet = quietly;
     XSetErrorHandler(ReportError);

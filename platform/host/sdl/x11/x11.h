@@ -68,9 +68,6 @@ void DropSentInput(const XWindow& window);
 // flood (of any events), once the queue is empty again.  A few pointer
 // steps when there was none.
 void GiveBackQueue(::_XDisplay* display);
-// SDL's word of an X event (SDL_SYSWMEVENT, once enabled): whether another
-// client made it up and sent it (XSendEvent) rather than the server.
-bool SentByAClient(const SDL_Event& e);
 
 // Makes an X protocol error (a request about a window another client has
 // destroyed in the meantime, say) a line on stderr instead of the end of the

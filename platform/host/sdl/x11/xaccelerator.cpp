@@ -424,7 +424,7 @@ bool XAccelerator::PutMasks(int top, int bottom) {
 }
 
 bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key,
-                             const uint32_t* previous) {
+                             const uint32_t* previous, const uint8_t* same) {
     if (broken_ || width <= 0 || height <= 0) return Fail();
     const int bytes = (width + 7) / 8;
     const bool sameSize = mask_ && maskW_ == width && maskH_ == height && maskBytes_ == bytes &&
@@ -456,6 +456,7 @@ bool XAccelerator::SetSprite(const uint32_t* pixels, int width, int height, int 
         bool masksPut = true;
         auto putMasks = [&](int top, int bottom, int, int) { masksPut = PutMasks(top, bottom) && masksPut; };
         for (int y = 0; y < height; ++y) {
+            if (same && same[y]) continue;
             const uint32_t* row = pixels + size_t(y) * size_t(pitch);
             const uint32_t* was = previous + size_t(y) * size_t(pitch);
             if (std::memcmp(row, was, size_t(width) * 4) == 0) continue;

@@ -28,7 +28,7 @@ public:
     XAccelerator& operator=(const XAccelerator&) = delete;
 
     bool SetSprite(const uint32_t* pixels, int width, int height, int pitch, uint32_t key,
-                   const uint32_t* previous) override;
+                   const uint32_t* previous, const uint8_t* same) override;
     bool SetBackground(const uint32_t* pixels, int width, int height, int pitch) override;
     bool Show(const Showing& showing, const Showing* previous) override;
 
