@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kFace = 0xC0C0C0;    // a dialog's face
 constexpr uint32_t kWindow = 0xFFFFFF;  // the prompt's background (the clock has next to none)
 
 const char kPassword[] = "GEHEIM";

@@ -197,7 +197,7 @@ void Composer::HideSprite(View& v) {
     wl_surface_attach(v.spriteSurface, nullptr, 0, 0);
     wl_surface_commit(v.spriteSurface);
     v.spriteShown = nullptr;
-    AddDamage(v.moved, Intersect(Rect{v.spriteX, v.spriteY, v.spriteX + spriteW_, v.spriteY + spriteH_}, v.rect));
+    AddDamage(v.moved, Intersect(Rect{v.spriteX, v.spriteY, v.spriteX + shownW_, v.spriteY + shownH_}, v.rect));
 }
 
 void Composer::Stop(std::vector<Rect>& changed) {
@@ -262,11 +262,13 @@ bool Composer::Show(const Showing& s, const Showing*) {
     // lay (the platform wrote those pixels itself): it is written here.
     std::vector<Rect> strips;
     const bool had = showing_;
+    // The buffers' background in the last square is this one's.
+    const bool sameBack = had && !backReplaced_ && shown_.bx == s.bx && shown_.by == s.by;
     if (had) {
         const Showing& was = shown_;
         const std::vector<uint32_t>& back = backReplaced_ ? oldBack_ : back_;
         const int width = backReplaced_ ? oldBackW_ : backW_;
-        const Rect lastSprite{was.ox, was.oy, was.ox + spriteW_, was.oy + spriteH_};
+        const Rect lastSprite{was.ox, was.oy, was.ox + shownW_, was.oy + shownH_};
         strips = Subtract(was.at, {at});
         for (const Rect& strip : strips)
             for (const Rect& r : Subtract(strip, {lastSprite}))
@@ -291,7 +293,7 @@ bool Composer::Show(const Showing& s, const Showing*) {
         if (composed) {
             // The background where the square is now, of which the buffers
             // hold all but the crescent it moved on to.
-            if (had && v.composed)
+            if (sameBack && v.composed)
                 for (const Rect& r : Subtract(at, {lastAt})) owed.push_back(r);
             else
                 owed.push_back(at);
@@ -299,8 +301,8 @@ bool Composer::Show(const Showing& s, const Showing*) {
             if (!Empty(on) || v.spriteShown) {
                 const int x = s.ox - v.rect.left, y = s.oy - v.rect.top;
                 if (v.spriteShown) {
-                    AddDamage(v.moved, Intersect(Rect{v.spriteX, v.spriteY, v.spriteX + spriteW_,
-                                                      v.spriteY + spriteH_}, v.rect));
+                    AddDamage(v.moved, Intersect(Rect{v.spriteX, v.spriteY, v.spriteX + shownW_,
+                                                      v.spriteY + shownH_}, v.rect));
                 }
                 if (!v.spriteShown || x != v.spriteX - v.rect.left || y != v.spriteY - v.rect.top)
                     wl_subsurface_set_position(v.spriteSub, x, y);
@@ -324,6 +326,8 @@ bool Composer::Show(const Showing& s, const Showing*) {
         v.composed = composed;
         d_.PresentView(v, owed);
     }
+    shownW_ = spriteW_;
+    shownH_ = spriteH_;
     wl_display_flush(d_.display_);
     return true;
 }

@@ -237,6 +237,7 @@ private:
     std::vector<std::unique_ptr<SpriteBuffer>> spriteBuffers_;
     SpriteBuffer* spriteBuffer_ = nullptr;  // the buffer holding sprite_ with its alpha
     Showing shown_{};  // the last square
+    int shownW_ = 0, shownH_ = 0;  // the size of its sprite
     bool showing_ = false;
     bool broken_ = false;
 };

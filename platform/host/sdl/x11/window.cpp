@@ -55,7 +55,9 @@ bool MayHoldEvents(Display* display) {
     if (!display) return false;
     const bool made = g_roundTrip;
     g_roundTrip = false;
-    return made || XEventsQueued(display, QueuedAlready) > 0;
+    // The queue's length as it stands, without taking the display's lock
+    // (only this thread uses the connection once the window is open).
+    return made || XQLength(display) > 0;
 }
 
 void Sync(const XWindow& window) {
