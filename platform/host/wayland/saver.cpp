@@ -118,6 +118,10 @@ void WaylandDriver::PlaceSaverView(View& v) {
     v.bufferScale = scale;
     if (!v.configured) return;
     wl_surface_set_buffer_scale(v.surface, scale);
+    // The window is the output, whatever the clock's subsurface covers: left
+    // to itself the compositor would take the bounds of the surface and its
+    // subsurfaces for the window, and place (or centre) that on the output.
+    if (v.xdgSurface) xdg_surface_set_window_geometry(v.xdgSurface, 0, 0, w, h);
     if (!ReadyBuffers(v, w * scale, h * scale)) return;
     if (moved)
         for (Buffer& b : v.buffers) b.stale = {v.rect};
