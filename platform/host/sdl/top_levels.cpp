@@ -144,28 +144,6 @@ void TopLevelWindows::Restack(const std::vector<TopLevel>& topFirst, bool reorde
     focused_ = active;
 }
 
-bool TopLevelWindows::FocusChanged(bool gained) {
-    // The focus going from one of our windows to another is no change for
-    // the program: only a loss that no window of ours takes up (FocusLeft,
-    // once the queue is empty).
-    if (!gained) {
-        focusCheck_ = true;
-        return false;
-    }
-    focusCheck_ = false;
-    if (appActive_) return false;
-    appActive_ = true;
-    return true;
-}
-
-bool TopLevelWindows::FocusLeft() {
-    if (!focusCheck_) return false;
-    focusCheck_ = false;
-    if (!appActive_ || SDL_GetKeyboardFocus()) return false;
-    appActive_ = false;
-    return true;
-}
-
 void TopLevelWindows::Warp(int x, int y) { SDL_WarpMouseGlobal(x * driver_.Scale(), y * driver_.Scale()); }
 
 void TopLevelWindows::InitialPointer(int& x, int& y) {

@@ -94,26 +94,10 @@ bool WholeScreen::FocusChanged(bool gained) {
     // A protected saver holds the keyboard whoever has the focus.
     if (hold_) return false;
     if (driver_.Views().size() == 1) return true;
-    // The focus going from one of its windows to another is no change for
-    // the program: only a loss that no window of ours takes up (FocusLeft,
-    // once the queue is empty).
-    if (!gained) {
-        focusCheck_ = true;
-        return false;
-    }
-    focusCheck_ = false;
-    if (appActive_) return false;
-    appActive_ = true;
-    return true;
+    return focus_.Changed(gained);
 }
 
-bool WholeScreen::FocusLeft() {
-    if (!focusCheck_) return false;
-    focusCheck_ = false;
-    if (!appActive_ || SDL_GetKeyboardFocus()) return false;
-    appActive_ = false;
-    return true;
-}
+bool WholeScreen::FocusLeft() { return focus_.Left(); }
 
 void WholeScreen::AwaitPointer() {
     // Xwayland learns where the pointer is only when the compositor brings it

@@ -104,6 +104,32 @@ protected:
     SdlDriver& driver_;
 };
 
+// Several windows of ours: the focus going from one to another is no change
+// for the program, only a loss that no window of ours takes up, looked at
+// once the event queue is empty.
+class FocusAcrossWindows {
+public:
+    // One of our windows gained or lost the focus: whether the program hears of it now.
+    bool Changed(bool gained) {
+        check_ = !gained;
+        if (!gained || active_) return false;
+        active_ = true;
+        return true;
+    }
+    // Whether the focus left all of our windows since the last look.
+    bool Left() {
+        if (!check_) return false;
+        check_ = false;
+        if (!active_ || SDL_GetKeyboardFocus()) return false;
+        active_ = false;
+        return true;
+    }
+
+private:
+    bool active_ = false;  // one of our windows has the focus
+    bool check_ = false;   // one lost it; is another about to take it?
+};
+
 // One window of the whole screen.  On an X display the screen's size comes
 // from a connection of our own (x11/screen.h), and SDL's video and the
 // window are made on a thread while the program starts and waits for its
@@ -178,9 +204,7 @@ private:
     std::vector<Rect> monitors_;
     int xwaylandWidth_ = 0;  // Xwayland's screen, all outputs
     int xwaylandHeight_ = 0;
-    // Several windows: the focus going from one to another is no change.
-    bool appActive_ = false;
-    bool focusCheck_ = false;
+    FocusAcrossWindows focus_;
 };
 
 // Configure mode on a display: each of the platform's visible top-level
@@ -194,8 +218,8 @@ public:
 
     bool Open(const Settings& settings, std::string& error) override;
     bool StartedVideo() const override { return true; }
-    bool FocusChanged(bool gained) override;
-    bool FocusLeft() override;
+    bool FocusChanged(bool gained) override { return focus_.Changed(gained); }
+    bool FocusLeft() override { return focus_.Left(); }
     void Warp(int x, int y) override;
     void InitialPointer(int& x, int& y) override;
     void PointerElsewhere(int& x, int& y) const override;
@@ -215,9 +239,8 @@ private:
     void Restack(const std::vector<Driver::TopLevel>& topFirst, bool reorder, bool refocus);
 
     std::vector<Rect> monitors_;
-    bool appActive_ = false;   // one of our windows has the focus
-    bool focusCheck_ = false;  // one lost it; is another about to take it?
-    uint32_t focused_ = 0;     // the platform's window the desktop's focus was given to
+    FocusAcrossWindows focus_;
+    uint32_t focused_ = 0;  // the platform's window the desktop's focus was given to
 };
 
 // Display-program mode: the screen is a window of another program (the
