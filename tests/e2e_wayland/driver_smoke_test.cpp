@@ -15,19 +15,28 @@
 namespace {
 
 // The saver's background is a gradient from black at the top to blue at the
-// bottom; the compositor's empty desktop is grey.
+// bottom; the compositor's empty desktop is grey.  The bottom row is looked
+// at in the first column: a window the compositor placed off the output's
+// origin leaves a black column there.
 bool ShowsTheSaver(const e2e::Image& shot) {
     if (!shot.Valid()) return false;
-    uint32_t top = shot.At(shot.width / 2, 2), bottom = shot.At(4, shot.height - 3);
+    uint32_t top = shot.At(shot.width / 2, 2), bottom = shot.At(0, shot.height - 3);
     return top == 0 && (bottom >> 16) == 0 && ((bottom >> 8) & 0xFF) == 0 && (bottom & 0xFF) >= 0x60;
 }
 
 // With the layer shell, and with full-screen windows as on compositors
-// that have none (GNOME).
+// that have none (GNOME), the clock composed by the compositor too: a
+// full-screen window answers each configure at once, whichever buffers the
+// compositor holds, and is the output whatever its subsurface covers.
 TEST(WaylandDriver, TheSaverCoversEveryOutputAndAKeyEndsIt) {
     if (std::string why = sway::Missing(); !why.empty()) GTEST_SKIP() << why;
-    for (const char* layerShell : {"", "0"}) {
-        SCOPED_TRACE(*layerShell ? "full-screen windows" : "the layer shell");
+    const struct {
+        const char* layerShell;
+        const char* accelerate;
+    } runs[] = {{"", ""}, {"0", ""}, {"0", "1"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::string(*run.layerShell ? "full-screen windows" : "the layer shell") + " UHR_ACCELERATE=" +
+                     run.accelerate);
         wayland::Session s;
         if (!s.Ok()) GTEST_SKIP() << s.Error();
         std::string second = s.Wl().CreateOutput();
@@ -37,7 +46,9 @@ TEST(WaylandDriver, TheSaverCoversEveryOutputAndAKeyEndsIt) {
         std::string log = s.Wl().Dir() + "/uhr.log";
         ASSERT_TRUE(s.Input("moveto 400 300"));
         pid_t saver = s.Wl().Spawn(
-            {uhr, "/s"}, {{"UHR_HOST", ""}, {"UHR_WINDIR", windir}, {"UHR_WAYLAND_LAYER_SHELL", layerShell}}, log);
+            {uhr, "/s"}, {{"UHR_HOST", ""}, {"UHR_WINDIR", windir}, {"UHR_WAYLAND_LAYER_SHELL", run.layerShell},
+                         {"UHR_ACCELERATE", run.accelerate}},
+            log);
         ASSERT_GT(saver, 0);
 
         for (const std::string& output : {std::string("HEADLESS-1"), second}) {

@@ -125,6 +125,15 @@ void WaylandDriver::PlaceSaverView(View& v) {
     if (!ReadyBuffers(v, w * scale, h * scale)) return;
     if (moved)
         for (Buffer& b : v.buffers) b.stale = {v.rect};
+    // A configure of the same size, with both buffers held (the one shown,
+    // and the one a compositor keeps on screen until this configure is
+    // answered): answered at once with the picture as it stands, since the
+    // compositor releases neither before the answer, or before it gives up
+    // waiting.  What changed meanwhile follows on the next release.
+    if (!moved && v.buffers[0].busy && v.buffers[1].busy) {
+        wl_surface_commit(v.surface);
+        return;
+    }
     PresentView(v, {v.rect});
 }
 
